@@ -1,0 +1,60 @@
+#include "console/console.h"
+
+#include "console/errors.h"
+#include "console/field_rules.h"
+#include "console/number_format.h"
+#include "state/big5_literal.h"
+
+namespace vx {
+
+void Console::printItem(const Big5Text& text) {
+  terminal_.write(screen_.startItem() + screen_.layOut(text));
+}
+
+void Console::printLine(const Big5Text& text) {
+  printItem(text);
+  lineBreak();
+}
+
+void Console::printContinuing(const Big5Text& text) { printItem(text); }
+
+void Console::printZoned(const Big5Text& text) {
+  printItem(text);
+  terminal_.write(screen_.nextZone());
+}
+
+void Console::printNumber(Single value) { printItem(numberText(value)); }
+
+void Console::setForeground(int colour) {
+  if (colour < 0 || colour > 31) raiseError(ErrorCode::IllegalFunctionCall);
+  terminal_.setColour(colour);
+}
+
+void Console::waitForKey() { terminal_.waitForKey(); }
+
+void Console::writeRaw(const Big5Text& text) { terminal_.write(screen_.layOut(text)); }
+
+void Console::resumeAfterCommand() {
+  terminal_.resume();
+  screen_.lineBreak();
+}
+
+void Console::lineBreak() { terminal_.write(screen_.lineBreak()); }
+
+Big5Text Console::inputFields(const Big5Text& prompt) {
+  for (;;) {
+    printContinuing(prompt);
+    TypedLine typed = terminal_.readLine(screen_.column());
+    if (typed.end == TypedLine::End::EndOfInput) raiseError(ErrorCode::InputPastEnd);
+    std::string echo = screen_.layOut(typed.text, false);
+    if (!typed.shown) terminal_.write(echo);
+    if (typed.end == TypedLine::End::Break) breakRun();
+    lineBreak();
+    if (auto fields = splitFields(typed.text); fields && fields->size() == 1)
+      return fields->front();
+    lineBreak();
+    printLine(big5("重新再作"));
+  }
+}
+
+}  // namespace vx

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <source_location>
+#include <string>
+
+namespace vx {
+
+// The run-time error codes the program can meet; each has one message.
+enum class ErrorCode : int {
+  IllegalFunctionCall = 5,
+  Overflow = 6,
+  OutOfMemory = 7,
+  SubscriptOutOfRange = 9,
+  DuplicateDefinition = 10,
+  TypeMismatch = 13,
+  OutOfStringSpace = 14,
+  DeviceFault = 25,
+  BadFileNameOrNumber = 52,
+  FileNotFound = 53,
+  BadFileMode = 54,
+  FileAlreadyOpen = 55,
+  DeviceIoError = 57,
+  DiskFull = 61,
+  InputPastEnd = 62,
+  TooManyFiles = 67,
+  PermissionDenied = 70,
+  DiskNotReady = 71,
+  DiskMediaError = 72,
+  PathFileAccessError = 75,
+  PathNotFound = 76,
+};
+
+// The message of a code, as UTF-8; codes without a text of their own share one.
+const char* messageOf(ErrorCode code);
+
+// Thrown by raiseError; only main catches it.
+struct RunError {
+  ErrorCode code;
+  std::string location;  // "XXXX:XXXX", the same for one raising site in every run
+};
+
+// Thrown by endRun: the normal end of the run.
+struct RunEnded {};
+
+// Thrown when Ctrl+C ends the run from the line editor.
+struct RunBroken {};
+
+[[noreturn]] void raiseError(ErrorCode code,
+                             std::source_location site = std::source_location::current());
+[[noreturn]] void endRun();
+[[noreturn]] void breakRun();
+
+std::string locationOf(const std::source_location& site);
+
+}  // namespace vx

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "state/big5_text.h"
+
+namespace vx {
+
+// Runs command lines through the system's command interpreter and knows the directory the next
+// command will run in.
+class CommandRunner {
+ public:
+  virtual ~CommandRunner() = default;
+  // Runs `line` and waits for it; a directory change made by the line stays in force.
+  virtual void run(const Big5Text& line) = 0;
+  // The current directory as the command interpreter names it.
+  virtual Big5Text currentDirectory() = 0;
+};
+
+}  // namespace vx

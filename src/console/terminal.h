@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string_view>
+
+#include "state/big5_text.h"
+
+namespace vx {
+
+// A line the user typed: ended by Enter, by the end of redirected input, or by the break key.
+struct TypedLine {
+  enum class End { Enter, EndOfInput, Break };
+  End end = End::Enter;
+  Big5Text text;
+  bool shown = false;  // the terminal drew the line itself (the interactive line editor)
+};
+
+// The screen and keyboard the console works on. The console lays text out on its 80-column
+// model and hands over screen bytes: Big5 characters, one-byte characters and the control bytes
+// it defines (7 beep, 8 back and blank, 10 line break, 11 home, 12 clear, 28-31 cursor moves).
+// Any other byte below 0x20 is a character to be shown as its picture.
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  virtual void write(std::string_view screenBytes) = 0;
+  virtual void setColour(int colour) = 0;
+  // Reads one line; `column` is the 0-based column of the cursor on the console's model.
+  virtual TypedLine readLine(int column) = 0;
+  virtual void waitForKey() = 0;
+  // The key request after an error: typed-ahead keys are thrown away and a fresh one is awaited.
+  virtual void requestKey() = 0;
+  // Around a command run by the system: the terminal as a child program expects it (output
+  // written out, the terminal's own modes and colour), then back to the console's.
+  virtual void suspend() = 0;
+  virtual void resume() = 0;
+  // Both the keyboard and the screen are the user's terminal (neither is redirected).
+  virtual bool isWatched() const = 0;
+};
+
+}  // namespace vx

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "prompt/session.h"
+
+namespace vx {
+
+// Decides what the current line is and routes it: a command, a reply, a translation, or the
+// command interpreter.
+void dispatchLine(Session& session);
+void clearChatHandled(Session& session);
+
+}  // namespace vx

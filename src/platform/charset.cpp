@@ -1,0 +1,97 @@
+#include "platform/charset.h"
+
+#include <cerrno>
+
+namespace vx {
+
+namespace {
+
+std::shared_ptr<void> openCodec(const std::string& to, const std::string& from) {
+  iconv_t codec = iconv_open(to.c_str(), from.c_str());
+  if (codec == reinterpret_cast<iconv_t>(-1)) return nullptr;
+  return std::shared_ptr<void>(codec, [](void* c) { iconv_close(static_cast<iconv_t>(c)); });
+}
+
+// Converts all of `text`, or nothing when any part of it does not convert.
+std::optional<std::string> convertWhole(void* codec, std::string_view text) {
+  auto* handle = static_cast<iconv_t>(codec);
+  iconv(handle, nullptr, nullptr, nullptr, nullptr);
+  std::string out(text.size() * 4 + 8, '\0');
+  char* in = const_cast<char*>(text.data());
+  std::size_t inLeft = text.size();
+  char* outPtr = out.data();
+  std::size_t outLeft = out.size();
+  if (iconv(handle, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
+      iconv(handle, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+    return std::nullopt;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+}  // namespace
+
+std::optional<Charset> Charset::open(const std::string& name) {
+  Charset charset(name);
+  charset.big5ToLocal_ = openCodec(name, "BIG5");
+  charset.localToUnicode_ = openCodec("UTF-32LE", name);
+  charset.unicodeToBig5_ = openCodec("BIG5", "UTF-32LE");
+  charset.utf8ToLocal_ = openCodec(name, "UTF-8");
+  charset.big5ToUnicode_ = openCodec("UTF-32LE", "BIG5");
+  if (!charset.big5ToLocal_ || !charset.localToUnicode_ || !charset.unicodeToBig5_ ||
+      !charset.utf8ToLocal_ || !charset.big5ToUnicode_)
+    return std::nullopt;
+  return charset;
+}
+
+Charset::Charset(std::string name) : name_(std::move(name)) {}
+
+bool Charset::canShowChinese() { return !fromBig5("\xA4\xA4").empty(); }
+
+std::string Charset::fromBig5(std::string_view character) {
+  std::string key(character);
+  if (auto found = shown_.find(key); found != shown_.end()) return found->second;
+  std::string shown = convertWhole(big5ToLocal_.get(), character).value_or("");
+  shown_.emplace(std::move(key), shown);
+  return shown;
+}
+
+std::string Charset::fromUtf8(std::string_view text) {
+  return convertWhole(utf8ToLocal_.get(), text).value_or("");
+}
+
+char32_t Charset::codePointOf(std::string_view big5Character) {
+  auto utf32 = convertWhole(big5ToUnicode_.get(), big5Character);
+  if (!utf32 || utf32->size() != 4) return 0;
+  auto byte = [&](int i) { return static_cast<char32_t>(static_cast<unsigned char>((*utf32)[i])); };
+  return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+}
+
+Big5Text Charset::toBig5(std::string_view text, int* refused) {
+  auto* toUnicode = static_cast<iconv_t>(localToUnicode_.get());
+  iconv(toUnicode, nullptr, nullptr, nullptr, nullptr);
+  Big5Text out;
+  char* in = const_cast<char*>(text.data());
+  std::size_t inLeft = text.size();
+  while (inLeft > 0) {
+    char unit[4];
+    char* unitPtr = unit;
+    std::size_t unitLeft = sizeof unit;
+    // One character at a time, so that each one Big5 lacks is refused on its own.
+    std::size_t result = iconv(toUnicode, &in, &inLeft, &unitPtr, &unitLeft);
+    if (unitLeft == 0) {
+      auto big5 = convertWhole(unicodeToBig5_.get(), std::string_view(unit, 4));
+      if (big5) out += *big5;
+      else if (refused) ++*refused;
+      continue;
+    }
+    if (result != static_cast<std::size_t>(-1)) break;
+    if (refused) ++*refused;
+    std::size_t skip = errno == EILSEQ ? 1 : inLeft;  // bytes that form no character
+    in += skip;
+    inLeft -= skip;
+    iconv(toUnicode, nullptr, nullptr, nullptr, nullptr);
+  }
+  return out;
+}
+
+}  // namespace vx

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <iconv.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "state/big5_text.h"
+
+namespace vx {
+
+// The terminal's character set and the conversions between it and Big5.
+class Charset {
+ public:
+  // Nothing when iconv does not know the name.
+  static std::optional<Charset> open(const std::string& name);
+
+  const std::string& name() const { return name_; }
+  // Whether Chinese text can be shown in this charset at all.
+  bool canShowChinese();
+  // One Big5 character (one or two bytes) in this charset; empty when it has none.
+  std::string fromBig5(std::string_view character);
+  // A UTF-8 text in this charset; empty when it cannot be written.
+  std::string fromUtf8(std::string_view text);
+  // Text in this charset as Big5; characters that Big5 cannot hold are left out and counted in
+  // `refused`, bytes that form no character too.
+  Big5Text toBig5(std::string_view text, int* refused = nullptr);
+  // Unicode code point of one Big5 character, 0 when it is none.
+  char32_t codePointOf(std::string_view big5Character);
+
+ private:
+  using Handle = std::shared_ptr<void>;
+  explicit Charset(std::string name);
+  std::string name_;
+  Handle big5ToLocal_, localToUnicode_, unicodeToBig5_, utf8ToLocal_, big5ToUnicode_;
+  std::unordered_map<std::string, std::string> shown_;
+};
+
+}  // namespace vx

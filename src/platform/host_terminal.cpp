@@ -1,0 +1,21 @@
+#include "platform/host_terminal.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/pipe_terminal.h"
+
+namespace vx {
+
+HostTerminal openHostTerminal(Charset& charset) {
+  bool outputIsTerminal = isatty(STDOUT_FILENO);
+  const char* noColour = std::getenv("NO_COLOR");
+  bool colours = outputIsTerminal && !(noColour && *noColour);
+  HostTerminal host;
+  host.screen = std::make_unique<ScreenOutput>(STDOUT_FILENO, charset, outputIsTerminal, colours);
+  host.terminal = std::make_unique<PipeTerminal>(STDIN_FILENO, *host.screen, charset);
+  return host;
+}
+
+}  // namespace vx

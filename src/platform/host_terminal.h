@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+#include "console/terminal.h"
+#include "platform/charset.h"
+#include "platform/screen_output.h"
+
+namespace vx {
+
+// The screen on standard output and the keyboard on standard input.
+struct HostTerminal {
+  std::unique_ptr<ScreenOutput> screen;
+  std::unique_ptr<Terminal> terminal;
+};
+
+HostTerminal openHostTerminal(Charset& charset);
+
+}  // namespace vx

@@ -1,0 +1,122 @@
+#include "platform/screen_output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cwchar>
+
+#include "state/big5_text.h"
+
+namespace vx {
+
+namespace {
+
+// The pictures of the bytes below 0x20 and of 0x7F on the original screen.
+constexpr const char* kPictures[33] = {
+    " ",   "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼", "►",
+    "◄",   "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼", "⌂"};
+
+// How many columns the terminal gives a code point, from a UTF-8 locale's width table.
+int terminalWidth(char32_t codePoint) {
+  static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  if (!utf8) return codePoint >= 0x1100 ? 2 : 1;
+  locale_t previous = uselocale(utf8);
+  int width = wcwidth(static_cast<wchar_t>(codePoint));
+  uselocale(previous);
+  return width < 1 ? 1 : width;
+}
+
+// Colours 0-7 of the original screen in ANSI order.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+}  // namespace
+
+ScreenOutput::ScreenOutput(int fd, Charset& charset, bool isTerminal, bool colours)
+    : fd_(fd), charset_(charset), isTerminal_(isTerminal), colours_(colours) {}
+
+ScreenOutput::~ScreenOutput() { flush(); }
+
+void ScreenOutput::putReplacement(int columns) {
+  std::string mark = charset_.fromUtf8("\uFFFD");
+  pending_ += mark.empty() ? "?" : mark;
+  if (columns == 2) pending_ += ' ';
+}
+
+void ScreenOutput::putCharacter(std::string_view big5, int columns) {
+  std::string shown = charset_.fromBig5(big5);
+  if (shown.empty()) return putReplacement(columns);
+  pending_ += shown;
+  if (columns == 2 && terminalWidth(charset_.codePointOf(big5)) == 1) pending_ += ' ';
+}
+
+void ScreenOutput::putPicture(unsigned char byte) {
+  std::string shown = charset_.fromUtf8(kPictures[byte == 0x7F ? 32 : byte]);
+  pending_ += shown.empty() ? "?" : shown;
+}
+
+void ScreenOutput::write(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    auto byte = static_cast<unsigned char>(bytes[i]);
+    if (isLeadByte(byte)) {
+      if (i + 1 < bytes.size()) {
+        putCharacter(bytes.substr(i, 2), 2);
+        ++i;
+      } else {
+        putReplacement(1);
+      }
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      pending_ += static_cast<char>(byte);
+    } else if (byte == 0x7F) {
+      putPicture(byte);
+    } else if (byte >= 0x80) {
+      putReplacement(1);
+    } else {
+      switch (byte) {
+        case 7: pending_ += '\a'; break;
+        case 8: pending_ += "\b \b"; break;
+        case 10: pending_ += '\n'; break;
+        case 11: if (isTerminal_) pending_ += "\x1b[H"; break;
+        case 12: if (isTerminal_) pending_ += "\x1b[H\x1b[2J"; break;
+        case 28: if (isTerminal_) pending_ += "\x1b[C"; break;
+        case 29: if (isTerminal_) pending_ += "\x1b[D"; break;
+        case 30: if (isTerminal_) pending_ += "\x1b[A"; break;
+        case 31: if (isTerminal_) pending_ += "\x1b[B"; break;
+        default: putPicture(byte); break;
+      }
+    }
+  }
+}
+
+void ScreenOutput::setColour(int colour) {
+  colour_ = colour;
+  restoreColour();
+}
+
+void ScreenOutput::restoreColour() {
+  if (!colours_) return;
+  if (colour_ == 7) return resetColour();
+  int base = colour_ % 16;
+  std::string code = "\x1b[0;" + std::to_string((base >= 8 ? 90 : 30) + kAnsiColour[base % 8]);
+  if (colour_ >= 16) code += ";5";
+  pending_ += code + "m";
+  shownDefault_ = false;
+}
+
+void ScreenOutput::resetColour() {
+  if (colours_ && !shownDefault_) pending_ += "\x1b[0m";
+  shownDefault_ = true;
+}
+
+void ScreenOutput::flush() {
+  std::size_t done = 0;
+  while (done < pending_.size()) {
+    ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the screen is gone; nothing more can be shown
+    done += static_cast<std::size_t>(n);
+  }
+  pending_.clear();
+}
+
+}  // namespace vx

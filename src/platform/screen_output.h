@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/charset.h"
+
+namespace vx {
+
+// Turns the console's screen bytes into what the terminal shows: Big5 converted to the terminal's
+// charset, a blank after a character the terminal draws one column wide where the console counts
+// two, control bytes as the terminal's own controls, other low bytes as their pictures, and the
+// colours as SGR codes. Collects everything and writes it with one write per flush.
+class ScreenOutput {
+ public:
+  ScreenOutput(int fd, Charset& charset, bool isTerminal, bool colours);
+  ~ScreenOutput();
+
+  void write(std::string_view screenBytes);
+  void setColour(int colour);
+  void flush();
+  // Back to the terminal's own colour, for the end of the run and for child commands.
+  void resetColour();
+  // The console's colour again, after a child command.
+  void restoreColour();
+  bool isTerminal() const { return isTerminal_; }
+
+ private:
+  void putCharacter(std::string_view big5, int columns);
+  void putPicture(unsigned char byte);
+  void putReplacement(int columns);
+  int fd_;
+  Charset& charset_;
+  bool isTerminal_;
+  bool colours_;
+  int colour_ = 7;  // the console's colour
+  bool shownDefault_ = true;  // the terminal shows its own colour
+  std::string pending_;
+};
+
+}  // namespace vx

@@ -1,0 +1,20 @@
+#include "platform/sound/silent_sink.h"
+
+#include <chrono>
+#include <thread>
+
+namespace vx {
+
+double queueSeconds(const std::vector<Tone>& queue) {
+  long units = 0;
+  for (const Tone& tone : queue) units += tone.duration;
+  return static_cast<double>(units) / 400.0;
+}
+
+void SilentToneSink::play(const std::vector<Tone>& queue, bool foreground) {
+  if (!foreground) return;
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(queueSeconds(queue));
+  std::this_thread::sleep_until(end);
+}
+
+}  // namespace vx

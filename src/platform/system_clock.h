@@ -1,0 +1,13 @@
+#pragma once
+
+#include "console/clock.h"
+
+namespace vx {
+
+// Local time of day.
+class SystemClock : public Clock {
+ public:
+  long hundredthsSinceMidnight() override;
+};
+
+}  // namespace vx

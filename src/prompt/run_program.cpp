@@ -1,0 +1,35 @@
+#include "prompt/run_program.h"
+
+#include "dictionary/word_table.h"
+#include "dispatch/dispatcher.h"
+#include "prompt/pass_through.h"
+#include "state/big5_literal.h"
+
+namespace vx {
+
+namespace {
+
+void showBanner(Console& console) {
+  console.setForeground(11);
+  console.printLine(big5("啟動 VX-DOS Version 1.0"));
+  console.printLine(big5("在提示號陪你聊天的程式,輸入 qvx-dos 結束"));
+  console.setForeground(7);
+}
+
+}  // namespace
+
+void runProgram(Session& session) {
+  DialogueState& state = session.state;
+  loadDictionary(session);
+  state.greetingCount = 1;
+  state.greetedFlag = 0;
+  showBanner(session.console);
+  captureWorkDir(session);
+  for (;;) {
+    session.console.printContinuing(state.workDir + ">");
+    state.inputLine = session.console.inputFields({});
+    dispatchLine(session);
+  }
+}
+
+}  // namespace vx

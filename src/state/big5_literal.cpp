@@ -1,0 +1,25 @@
+#include "state/big5_literal.h"
+
+#include <iconv.h>
+
+#include <stdexcept>
+
+namespace vx {
+
+Big5Text big5(std::string_view utf8) {
+  iconv_t codec = iconv_open("BIG5", "UTF-8");
+  if (codec == reinterpret_cast<iconv_t>(-1)) throw std::logic_error("no Big5 codec");
+  Big5Text out(utf8.size() * 2 + 4, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t inLeft = utf8.size();
+  char* outPtr = out.data();
+  std::size_t outLeft = out.size();
+  std::size_t result = iconv(codec, &in, &inLeft, &outPtr, &outLeft);
+  iconv_close(codec);
+  if (result == static_cast<std::size_t>(-1) || inLeft != 0)
+    throw std::logic_error("text not in Big5: " + std::string(utf8));
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+}  // namespace vx

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+// A byte string in Big5: a byte from 0x81 to 0xFE leads a two-byte character. Lengths and
+// positions count bytes; positions are 1-based.
+using Big5Text = std::string;
+
+inline constexpr std::size_t kMaxTextLength = 32767;
+
+inline bool isLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+// The piece of `text` from byte `position` on, at most `length` bytes.
+Big5Text pieceOf(const Big5Text& text, int position, int length);
+int lengthOf(const Big5Text& text);
+Big5Text joined(const Big5Text& first, const Big5Text& second);
+bool sameText(const Big5Text& first, const Big5Text& second);
+
+// True when `literal` stands at 1-based byte `position` of `line` (never past its end).
+bool isAt(const Big5Text& line, int position, std::string_view literal);
+
+}  // namespace vx

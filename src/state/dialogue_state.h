@@ -1,0 +1,69 @@
+#pragma once
+
+#include <vector>
+
+#include "state/big5_text.h"
+
+namespace vx {
+
+// Numbers of the dialogue are single-precision values, flags included (raised when 1).
+using Single = float;
+
+struct KeywordFlags {
+  Single kwYou = 0;
+  Single kwUnderstand = 0;
+  Single kwCan = 0;
+  Single kwVery = 0;
+  Single kwVeryStrong = 0;
+  Single kwVeryGoodAt = 0;
+  Single kwNotBad = 0;
+  Single kwTeachYou = 0;
+  Single kwQuestion = 0;
+  Single topicVirus = 0;
+  Single topicComputer = 0;
+  Single topicBasic = 0;
+  Single topicAssembly = 0;
+  Single topicC = 0;
+  Single topicDrawing = 0;
+  Single topicSinging = 0;
+  Single topicDancing = 0;
+  Single topicEnglish = 0;
+};
+
+// The one record of the run's state.
+struct DialogueState {
+  Big5Text inputLine;
+  Single inputLength = 0;
+  Single scanPos = 0;
+  Single chatHandled = 0;
+  Single translateRequest = 0;
+  Single translateVerbose = 0;
+  Big5Text workDir;
+
+  Single greetingCount = 0;
+  Single greetedFlag = 0;
+  Single replyPick = 0;
+
+  KeywordFlags flags;
+
+  Big5Text guessAnswer;
+  Big5Text ageText;
+  Single statedAge = 0;
+  Single ageChangeCount = 0;
+
+  // The word table: entries 1 to loadIndex - 1; elements 0 and loadIndex stay empty.
+  std::vector<Big5Text> dictKeys;
+  std::vector<Big5Text> dictValues;
+  Single loadIndex = 0;
+  Big5Text dataDir;
+  Big5Text fieldTwo;
+
+  Big5Text teachKey;
+  Big5Text teachValue;
+  Big5Text bracketText;
+  Single insideBracket = 0;
+};
+
+inline bool isRaised(Single flag) { return flag == 1; }
+
+}  // namespace vx

@@ -1,0 +1,65 @@
+#include "state/big5_text.h"
+
+#include <gtest/gtest.h>
+
+#include "console/errors.h"
+#include "state/big5_literal.h"
+
+namespace vx {
+namespace {
+
+TEST(PieceOfTest, PiecesNearAndPastTheEnd) {
+  Big5Text ten = "0123456789";
+  EXPECT_EQ(pieceOf(ten, 9, 7), "89");
+  EXPECT_FALSE(sameText(pieceOf(ten, 9, 7), "8901234"));
+  EXPECT_EQ(pieceOf(ten, 11, 1), "");
+  EXPECT_EQ(pieceOf(ten, 10, 2), "9");
+  EXPECT_EQ(pieceOf(ten, 1, 0), "");
+}
+
+TEST(PieceOfTest, NegativeLengthOrPositionBelowOneIsAnError) {
+  EXPECT_THROW(pieceOf("abc", 1, -1), RunError);
+  EXPECT_THROW(pieceOf("abc", 0, 1), RunError);
+  try {
+    pieceOf("", 1, -1);
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.code, ErrorCode::IllegalFunctionCall);
+  }
+}
+
+TEST(PieceOfTest, PiecesIgnoreCharacterBoundaries) {
+  Big5Text line = big5("你好");
+  EXPECT_EQ(pieceOf(line, 2, 2), "\x41\xA6");
+  EXPECT_FALSE(sameText(pieceOf(line, 2, 2), big5("好")));
+}
+
+TEST(JoinedTest, JoinsUpTo32767Bytes) {
+  Big5Text half(16384, 'a');
+  EXPECT_EQ(lengthOf(joined(half, Big5Text(16383, 'b'))), 32767);
+  EXPECT_THROW(joined(half, half), RunError);
+}
+
+TEST(SameTextTest, CaseMatters) {
+  EXPECT_FALSE(sameText("ver", "VER"));
+  EXPECT_TRUE(sameText("ver", "ver"));
+}
+
+TEST(IsAtTest, LiteralsNeverRunPastTheEnd) {
+  EXPECT_TRUE(isAt("computer", 1, "computer"));
+  EXPECT_FALSE(isAt("compute", 1, "computer"));
+  EXPECT_TRUE(isAt("xver", 2, "ver"));
+  EXPECT_FALSE(isAt("xver", 3, "ver"));
+  EXPECT_FALSE(isAt("ab", 5, "b"));
+}
+
+TEST(Big5LiteralTest, ConstantTextsHaveTheirKnownBytes) {
+  EXPECT_EQ(big5("你"), "\xA7\x41");
+  EXPECT_EQ(big5("很強"), "\xAB\xDC\xB1\x6A");
+  EXPECT_EQ(big5("什麼意思"), "\xA4\xB0\xBB\xF2\xB7\x4E\xAB\xE4");
+  EXPECT_EQ(big5("c語言"), "c\xBB\x79\xA8\xA5");
+  EXPECT_EQ(big5("，"), "\xA1\x41");
+  EXPECT_EQ(big5("加也"), "\xA5\x5B\xA4\x5D");
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/terminal.h"
+
+namespace vx::testing {
+
+// A terminal that keeps every screen byte and colour change and types prepared lines, as
+// redirected input does.
+class RecordingTerminal : public Terminal {
+ public:
+  void write(std::string_view screenBytes) override { screen += screenBytes; }
+  void setColour(int colour) override { colours.emplace_back(screen.size(), colour); }
+  TypedLine readLine(int) override {
+    if (lines.empty()) return {TypedLine::End::EndOfInput, {}, false};
+    TypedLine line{TypedLine::End::Enter, lines.front(), false};
+    lines.pop_front();
+    return line;
+  }
+  void waitForKey() override { ++keyWaits; }
+  void requestKey() override { ++keyRequests; }
+  void suspend() override { ++suspends; }
+  void resume() override {}
+  bool isWatched() const override { return watched; }
+
+  std::string screen;
+  std::vector<std::pair<std::size_t, int>> colours;  // screen offset, colour
+  std::deque<Big5Text> lines;
+  int keyWaits = 0;
+  int keyRequests = 0;
+  int suspends = 0;
+  bool watched = false;
+};
+
+}  // namespace vx::testing
