@@ -1,0 +1,7 @@
+#include "dictionary/teaching.h"
+
+namespace vx {
+
+void teachWordPair(Session&) {}
+
+}  // namespace vx

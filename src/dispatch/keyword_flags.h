@@ -1,0 +1,14 @@
+#pragma once
+
+#include "prompt/session.h"
+
+namespace vx {
+
+// Raise the flags of the listener, ability and question words found at scanPos.
+void scanPersonKeywords(Session& session);
+// Raise the flags of the topics found at scanPos.
+void scanTopicKeywords(Session& session);
+// Lower every keyword flag and both translation flags.
+void resetKeywordFlags(Session& session);
+
+}  // namespace vx
