@@ -1,11 +1,112 @@
 #include "dispatch/dispatcher.h"
 
+#include <initializer_list>
+#include <string_view>
+
+#include "console/errors.h"
+#include "console/numbers.h"
+#include "dictionary/teaching.h"
+#include "dispatch/keyword_flags.h"
+#include "dispatch/own_commands.h"
 #include "prompt/pass_through.h"
+#include "replies/age_replies.h"
+#include "replies/phrase_replies.h"
+#include "replies/reply_pools.h"
+#include "replies/topic_replies.h"
+#include "state/big5_literal.h"
 
 namespace vx {
 
+namespace {
+
+bool anyAt(const DialogueState& state, int position, std::initializer_list<const char*> phrases) {
+  for (const char* phrase : phrases)
+    if (isAt(state.inputLine, position, big5(phrase))) return true;
+  return false;
+}
+
+// The first marker found decides; at one position the three bars win.
+bool findTranslationMarker(DialogueState& state) {
+  int length = toInteger(state.inputLength);
+  for (state.scanPos = 1; state.scanPos <= length; state.scanPos = state.scanPos + 1) {
+    int position = toInteger(state.scanPos);
+    if (isAt(state.inputLine, position, "|||")) {
+      state.translateVerbose = 1;
+      return true;
+    }
+    if (isAt(state.inputLine, position, "||")) {
+      state.translateRequest = 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The two bytes between "我" and "歲" name an age from 11 to 59. A text whose value cannot be
+// read (a point followed by "%") names none.
+bool statesAge(const DialogueState& state, int position) {
+  if (!isAt(state.inputLine, position, big5("我")) ||
+      !isAt(state.inputLine, position + 4, big5("歲")))
+    return false;
+  double age;
+  try {
+    age = numericValue(pieceOf(state.inputLine, position + 2, 2));
+  } catch (const RunError&) {
+    return false;
+  }
+  return age > 10.0 && age < 60.0;
+}
+
+// Runs the first test of the route table that holds at scanPos; false when none holds.
+bool routePhraseAt(Session& session) {
+  DialogueState& state = session.state;
+  int position = toInteger(state.scanPos);
+  if (isAt(state.inputLine, position, "qvx-dos")) quitCommand(session);
+  if (isAt(state.inputLine, position, "ver")) {
+    versionCommand(session);
+  } else if (anyAt(state, position, {"我不好", "我也", "白癡", "真的", "我當然好"}) ||
+             (anyAt(state, position, {"我很好"}) && isRaised(state.greetedFlag))) {
+    moodReplies(session);
+  } else if (anyAt(state, position, {"fuck", "幹你", "捨小", "雞巴", "去死"})) {
+    insultPool(session);
+  } else if (anyAt(state, position, {"靠腰", "操你"})) {
+    // Said, and let pass without a word.
+  } else if (anyAt(state, position, {"你好呀", "你好嗎"})) {
+    greetingPool(session);
+  } else if (statesAge(state, position)) {
+    ageConversation(session);
+  } else if (anyAt(state, position, {"我幾歲"})) {
+    guessUserAge(session);
+  } else if (anyAt(state, position, {"幾歲"})) {
+    guessingGame(session);
+  } else if (isAt(state.inputLine, 1, "\\\\")) {
+    teachWordPair(session);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool phraseScan(Session& session) {
+  DialogueState& state = session.state;
+  int length = toInteger(state.inputLength);
+  for (state.scanPos = 1; state.scanPos <= length; state.scanPos = state.scanPos + 1) {
+    if (routePhraseAt(session)) return true;
+    scanPersonKeywords(session);
+    scanTopicKeywords(session);
+  }
+  return false;
+}
+
+}  // namespace
+
 void dispatchLine(Session& session) {
-  passToDos(session);
+  DialogueState& state = session.state;
+  state.inputLength = static_cast<Single>(lengthOf(state.inputLine));
+  if (findTranslationMarker(state) || !phraseScan(session)) {
+    answerTopics(session);
+    if (!isRaised(state.chatHandled)) passToDos(session);
+  }
   clearChatHandled(session);
 }
 

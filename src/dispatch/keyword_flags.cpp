@@ -1,9 +1,65 @@
 #include "dispatch/keyword_flags.h"
 
+#include <string_view>
+
+#include "state/big5_literal.h"
+
 namespace vx {
 
-void scanPersonKeywords(Session&) {}
-void scanTopicKeywords(Session&) {}
+namespace {
+
+struct KeywordPhrase {
+  const char* utf8;
+  Single KeywordFlags::*flag;
+};
+
+// The listener, ability, praise and question words, in the order they are tested.
+const KeywordPhrase kPersonPhrases[] = {
+    {"你", &KeywordFlags::kwYou},          {"vemor kal", &KeywordFlags::kwYou},
+    {"vemor", &KeywordFlags::kwYou},       {"懂", &KeywordFlags::kwUnderstand},
+    {"知道", &KeywordFlags::kwUnderstand}, {"了解", &KeywordFlags::kwUnderstand},
+    {"會", &KeywordFlags::kwCan},          {"很", &KeywordFlags::kwVery},
+    {"很強", &KeywordFlags::kwVeryStrong}, {"很會", &KeywordFlags::kwVeryGoodAt},
+    {"不錯", &KeywordFlags::kwNotBad},     {"教你", &KeywordFlags::kwTeachYou},
+};
+
+// The what-does-it-mean phrases, which ask for a translation.
+const char* const kMeaningPhrases[] = {"什麼意思", "是什麼", "意思", "何意", "整句"};
+
+const KeywordPhrase kQuestionPhrases[] = {{"嗎", &KeywordFlags::kwQuestion},
+                                          {"?", &KeywordFlags::kwQuestion}};
+
+const KeywordPhrase kTopicPhrases[] = {
+    {"病毒", &KeywordFlags::topicVirus},        {"virus", &KeywordFlags::topicVirus},
+    {"電腦", &KeywordFlags::topicComputer},     {"computer", &KeywordFlags::topicComputer},
+    {"basic", &KeywordFlags::topicBasic},       {"培基", &KeywordFlags::topicBasic},
+    {"組合語言", &KeywordFlags::topicAssembly}, {"asm", &KeywordFlags::topicAssembly},
+    {"turbo c", &KeywordFlags::topicC},         {"c語言", &KeywordFlags::topicC},
+    {"畫", &KeywordFlags::topicDrawing},        {"繪圖", &KeywordFlags::topicDrawing},
+    {"唱歌", &KeywordFlags::topicSinging},      {"跳舞", &KeywordFlags::topicDancing},
+    {"英文", &KeywordFlags::topicEnglish},      {"english", &KeywordFlags::topicEnglish},
+};
+
+bool phraseAtScanPos(const Session& session, const char* utf8) {
+  return isAt(session.state.inputLine, static_cast<int>(session.state.scanPos), big5(utf8));
+}
+
+template <std::size_t N>
+void raiseFound(Session& session, const KeywordPhrase (&phrases)[N]) {
+  for (const KeywordPhrase& phrase : phrases)
+    if (phraseAtScanPos(session, phrase.utf8)) session.state.flags.*phrase.flag = 1;
+}
+
+}  // namespace
+
+void scanPersonKeywords(Session& session) {
+  raiseFound(session, kPersonPhrases);
+  for (const char* phrase : kMeaningPhrases)
+    if (phraseAtScanPos(session, phrase)) session.state.translateRequest = 1;
+  raiseFound(session, kQuestionPhrases);
+}
+
+void scanTopicKeywords(Session& session) { raiseFound(session, kTopicPhrases); }
 
 void resetKeywordFlags(Session& session) {
   DialogueState& state = session.state;

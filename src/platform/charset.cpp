@@ -80,8 +80,10 @@ Big5Text Charset::toBig5(std::string_view text, int* refused) {
     std::size_t result = iconv(toUnicode, &in, &inLeft, &unitPtr, &unitLeft);
     if (unitLeft == 0) {
       auto big5 = convertWhole(unicodeToBig5_.get(), std::string_view(unit, 4));
-      if (big5) out += *big5;
-      else if (refused) ++*refused;
+      if (big5)
+        out += *big5;
+      else if (refused)
+        ++*refused;
       continue;
     }
     if (result != static_cast<std::size_t>(-1)) break;

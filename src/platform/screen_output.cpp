@@ -13,9 +13,9 @@ namespace vx {
 namespace {
 
 // The pictures of the bytes below 0x20 and of 0x7F on the original screen.
-constexpr const char* kPictures[33] = {
-    " ",   "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼", "►",
-    "◄",   "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼", "⌂"};
+constexpr const char* kPictures[33] = {" ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙",
+                                       "♂", "♀", "♪", "♫", "☼", "►", "◄", "↕", "‼", "¶", "§",
+                                       "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼", "⌂"};
 
 // How many columns the terminal gives a code point, from a UTF-8 locale's width table.
 int terminalWidth(char32_t codePoint) {
@@ -73,16 +73,36 @@ void ScreenOutput::write(std::string_view bytes) {
       putReplacement(1);
     } else {
       switch (byte) {
-        case 7: pending_ += '\a'; break;
-        case 8: pending_ += "\b \b"; break;
-        case 10: pending_ += '\n'; break;
-        case 11: if (isTerminal_) pending_ += "\x1b[H"; break;
-        case 12: if (isTerminal_) pending_ += "\x1b[H\x1b[2J"; break;
-        case 28: if (isTerminal_) pending_ += "\x1b[C"; break;
-        case 29: if (isTerminal_) pending_ += "\x1b[D"; break;
-        case 30: if (isTerminal_) pending_ += "\x1b[A"; break;
-        case 31: if (isTerminal_) pending_ += "\x1b[B"; break;
-        default: putPicture(byte); break;
+        case 7:
+          pending_ += '\a';
+          break;
+        case 8:
+          pending_ += "\b \b";
+          break;
+        case 10:
+          pending_ += '\n';
+          break;
+        case 11:
+          if (isTerminal_) pending_ += "\x1b[H";
+          break;
+        case 12:
+          if (isTerminal_) pending_ += "\x1b[H\x1b[2J";
+          break;
+        case 28:
+          if (isTerminal_) pending_ += "\x1b[C";
+          break;
+        case 29:
+          if (isTerminal_) pending_ += "\x1b[D";
+          break;
+        case 30:
+          if (isTerminal_) pending_ += "\x1b[A";
+          break;
+        case 31:
+          if (isTerminal_) pending_ += "\x1b[B";
+          break;
+        default:
+          putPicture(byte);
+          break;
       }
     }
   }

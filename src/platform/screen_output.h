@@ -33,7 +33,7 @@ class ScreenOutput {
   Charset& charset_;
   bool isTerminal_;
   bool colours_;
-  int colour_ = 7;  // the console's colour
+  int colour_ = 7;            // the console's colour
   bool shownDefault_ = true;  // the terminal shows its own colour
   std::string pending_;
 };

@@ -6,8 +6,9 @@
 
 namespace vx {
 
-// The program's own texts are written as UTF-8 in the source; this gives their Big5 bytes.
-// A text that Big5 cannot hold is a fault of the program and throws std::logic_error.
-Big5Text big5(std::string_view utf8);
+// The program's own texts are written as UTF-8 in the source; this gives their Big5 bytes,
+// converted once per text. A text that Big5 cannot hold is a fault of the program and throws
+// std::logic_error.
+const Big5Text& big5(std::string_view utf8);
 
 }  // namespace vx

@@ -1,0 +1,29 @@
+#include "dispatch/own_commands.h"
+
+#include "console/errors.h"
+#include "state/big5_literal.h"
+
+namespace vx {
+
+void quitCommand(Session& session) {
+  Console& console = session.console;
+  console.setForeground(11);
+  console.printLine({});
+  console.printLine("Thank you run vx-dos");
+  console.printLine({});
+  console.printLine(big5("VX_DOS Version 1.0 釋放成功"));
+  console.printLine({});
+  console.setForeground(7);
+  endRun();
+}
+
+void versionCommand(Session& session) {
+  Console& console = session.console;
+  console.setForeground(11);
+  console.printLine({});
+  console.printLine("VX_DOS Version 1.0");
+  console.setForeground(7);
+  console.printLine({});
+}
+
+}  // namespace vx

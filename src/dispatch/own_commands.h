@@ -1,0 +1,12 @@
+#pragma once
+
+#include "prompt/session.h"
+
+namespace vx {
+
+// The farewell, then the normal end of the run.
+[[noreturn]] void quitCommand(Session& session);
+// The version display.
+void versionCommand(Session& session);
+
+}  // namespace vx
