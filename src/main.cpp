@@ -8,6 +8,7 @@
 #include "console/errors.h"
 #include "platform/host_options.h"
 #include "platform/host_terminal.h"
+#include "platform/locale_text.h"
 #include "platform/sound/sound_choice.h"
 #include "platform/system_clock.h"
 #include "platform/system_shell.h"
@@ -36,8 +37,9 @@ int failStartup(const char* message) {
 int runDialogue(vx::Charset& charset, vx::ToneSink& sink) {
   vx::HostTerminal host = vx::openHostTerminal(charset);
   vx::Console console(*host.terminal);
-  vx::Channels files;
-  vx::SystemShell shell(charset);
+  vx::LocaleText localeText;
+  vx::Channels files([&localeText](const vx::Big5Text& name) { return localeText.fromBig5(name); });
+  vx::SystemShell shell(localeText);
   vx::SystemClock clock;
   vx::MusicPlayer music(sink);
   vx::Session session(console, files, shell, clock, music);

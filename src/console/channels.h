@@ -1,11 +1,66 @@
 #pragma once
 
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "state/big5_text.h"
+
 namespace vx {
 
-// The numbered file channels of the run.
+class AppendFile;
+class InputFile;
+
+// The print forms on a file: the line form ends with CR LF, the comma form pads with blanks to
+// the next 14-byte zone, the continuing form adds nothing.
+enum class PrintForm { Line, Continuing, Zoned };
+
+// Where a relative file name is found: the current directory, or the one the run started in.
+enum class NameBase { Current, Start };
+
+// The numbered file channels of the run (1 to 255), each closed or open on one file for input or
+// for append. Every failure raises the file error that the run ends with.
 class Channels {
  public:
-  void closeAll() {}
+  // `hostName` turns a Big5 file name into the name the host's file system uses.
+  using HostName = std::function<std::string(const Big5Text&)>;
+  explicit Channels(HostName hostName = {});
+  ~Channels();
+  Channels(const Channels&) = delete;
+  Channels& operator=(const Channels&) = delete;
+
+  // Takes the current directory as the one the run started in.
+  void rememberStartDirectory();
+
+  void openInput(const Big5Text& name, int channel, NameBase base = NameBase::Current);
+  // Creates a missing file; writing starts at the end of its data.
+  void openAppend(const Big5Text& name, int channel, NameBase base = NameBase::Current);
+  Big5Text readField(int channel);
+  // True when no further byte can be read.
+  bool atEnd(int channel);
+  // Whether what is printed next starts a line of the file.
+  bool startsLine(int channel);
+  void print(int channel, const Big5Text& text, PrintForm form);
+  void close(int channel);
+  // Closes every channel. It raises nothing: the ends of the run close through it after their
+  // report, and a write that fails there leaves the file as it was before the append.
+  void closeAll();
+  bool isOpen(int channel) const;
+
+ private:
+  struct Slot {
+    std::unique_ptr<InputFile> input;
+    std::unique_ptr<AppendFile> append;
+  };
+  Slot& slotOf(int channel);
+  Slot& freeSlot(int channel);
+  int openFile(const Big5Text& name, NameBase base, int flags, bool forAppend);
+  int baseDirectory(NameBase base) const;
+
+  std::array<Slot, 256> slots_;
+  HostName hostName_;
+  int startDirectory_ = -1;
 };
 
 }  // namespace vx

@@ -1,5 +1,7 @@
 #include "dictionary/translator.h"
 
+#include "console/numbers.h"
+#include "dictionary/plain_scan.h"
 #include "dispatch/keyword_flags.h"
 
 namespace vx {
@@ -7,6 +9,17 @@ namespace vx {
 void translateLine(Session& session) {
   DialogueState& state = session.state;
   if (!isRaised(state.translateRequest) && !isRaised(state.translateVerbose)) return;
+  LineTranslation translation = translateByPlainScan(state.inputLine, toInteger(state.inputLength),
+                                                     state.dictKeys, state.dictValues);
+  state.scanPos = static_cast<Single>(translation.endPosition);
+  if (isRaised(state.translateVerbose)) {
+    for (std::size_t entry : translation.matches)
+      session.console.printLine(state.dictKeys[entry] + " = " + state.dictValues[entry]);
+  }
+  if (!translation.text.empty()) {
+    session.console.printContinuing("> ");
+    session.console.printLine(translation.text);
+  }
   resetKeywordFlags(session);
   state.chatHandled = 1;
 }

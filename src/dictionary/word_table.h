@@ -5,6 +5,11 @@
 namespace vx {
 
 // Reads vx.ph into dataDir and vx.dat into the word table, leaving channel 1 open at its end.
+// The directory it runs in is the start directory from then on.
 void loadDictionary(Session& session);
+// Replaces the whole word table by dataDir + "vx.dat", leaving channel 1 open at its end.
+void reloadDictionary(Session& session);
+// dataDir + "vx.dat"; a relative name is found in the start directory.
+Big5Text wordTableName(const DialogueState& state);
 
 }  // namespace vx

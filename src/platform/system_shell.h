@@ -1,19 +1,26 @@
 #pragma once
 
+#include <string>
+
 #include "console/shell.h"
-#include "platform/charset.h"
+#include "platform/locale_text.h"
 
 namespace vx {
 
-// Runs lines through $COMSPEC or /bin/sh.
+// Runs lines through $COMSPEC or /bin/sh as `interpreter -c LINE`. A child's directory change
+// cannot reach its parent here, so the interpreter reports the directory it ended in on a
+// descriptor that the line itself cannot see, and the program follows it there.
 class SystemShell : public CommandRunner {
  public:
-  explicit SystemShell(Charset& charset) : charset_(charset) {}
+  explicit SystemShell(LocaleText& text) : text_(text) {}
   void run(const Big5Text& line) override;
   Big5Text currentDirectory() override;
 
  private:
-  Charset& charset_;
+  void follow(const std::string& directory);
+
+  LocaleText& text_;
+  std::string directory_;  // as the interpreter named it last; empty before the first command
 };
 
 }  // namespace vx

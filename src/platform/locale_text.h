@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "state/big5_text.h"
+
+namespace vx {
+
+// Texts between Big5 and the charset of the locale, in which the host names its files and reads
+// its command lines. Where the locale's charset cannot hold a text (the C locale, say), UTF-8
+// stands in for it.
+class LocaleText {
+ public:
+  LocaleText();
+  std::string fromBig5(const Big5Text& text);
+  // What Big5 cannot hold is left out.
+  Big5Text toBig5(std::string_view text);
+
+ private:
+  using Codec = std::shared_ptr<void>;
+  Codec big5ToLocale_, big5ToUtf8_, localeToBig5_, utf8ToBig5_;
+};
+
+}  // namespace vx
