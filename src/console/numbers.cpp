@@ -20,6 +20,12 @@ Single floorOf(double value) { return std::floor(static_cast<Single>(value)); }
 
 namespace {
 
+// A number the text cannot give; it becomes an error report, or no number at all.
+struct NumberFault {
+  explicit NumberFault(ErrorCode code) : code(code) {}
+  ErrorCode code;
+};
+
 // What the number scan sees of one character: an ASCII byte (letters as capitals), or one of
 // these two.
 constexpr int kOtherCharacter = -1;
@@ -83,9 +89,9 @@ class CharacterScan {
 // written; it never changes the value.
 void checkTypeCharacter(int c, bool writtenWhole, double value) {
   if (c == '%' && !(writtenWhole && value >= -32768.0 && value <= 32767.0))
-    raiseError(ErrorCode::TypeMismatch);
+    throw NumberFault(ErrorCode::TypeMismatch);
   if (c == '&' && !(writtenWhole && value >= -2147483648.0 && value <= 2147483647.0))
-    raiseError(ErrorCode::TypeMismatch);
+    throw NumberFault(ErrorCode::TypeMismatch);
 }
 
 // Octal digits as hexadecimal ones, so that the conversion rounds a long digit string once.
@@ -122,7 +128,7 @@ double radixValue(CharacterScan& scan) {
     std::string hexDigits = hex ? digits : octalAsHex(digits);
     auto result = std::from_chars(hexDigits.data(), hexDigits.data() + hexDigits.size(), value,
                                   std::chars_format::hex);
-    if (result.ec != std::errc()) raiseError(ErrorCode::Overflow);
+    if (result.ec != std::errc()) throw NumberFault(ErrorCode::Overflow);
   }
   checkTypeCharacter(scan.peek(), true, value);
   return value;
@@ -184,7 +190,7 @@ double decimalValue(CharacterScan& scan) {
     if (result.ec == std::errc::result_out_of_range) {
       // Too large is the overflow error; too small is zero.
       long magnitude = pointAt - static_cast<long>(firstSignificant) + exponent;
-      if (magnitude > 0) raiseError(ErrorCode::Overflow);
+      if (magnitude > 0) throw NumberFault(ErrorCode::Overflow);
     } else if (negative) {
       value = -value;
     }
@@ -195,10 +201,20 @@ double decimalValue(CharacterScan& scan) {
 
 }  // namespace
 
+NumericReading readNumericValue(const Big5Text& text) {
+  try {
+    CharacterScan scan(text);
+    scan.skipBlanks();
+    return {scan.peek() == '&' ? radixValue(scan) : decimalValue(scan), std::nullopt};
+  } catch (const NumberFault& fault) {
+    return {0, fault.code};
+  }
+}
+
 double numericValue(const Big5Text& text) {
-  CharacterScan scan(text);
-  scan.skipBlanks();
-  return scan.peek() == '&' ? radixValue(scan) : decimalValue(scan);
+  NumericReading reading = readNumericValue(text);
+  if (reading.error) raiseError(*reading.error);
+  return reading.value;
 }
 
 void RandomGenerator::reseed(double value) {

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 
-#include "console/errors.h"
 #include "console/numbers.h"
 #include "dictionary/teaching.h"
 #include "dispatch/keyword_flags.h"
@@ -59,13 +58,8 @@ bool statesAge(const DialogueState& state, int position) {
   if (!isAt(state.inputLine, position, ageWords[0]) ||
       !isAt(state.inputLine, position + 4, ageWords[1]))
     return false;
-  double age;
-  try {
-    age = numericValue(pieceOf(state.inputLine, position + 2, 2));
-  } catch (const RunError&) {
-    return false;
-  }
-  return age > 10.0 && age < 60.0;
+  NumericReading age = readNumericValue(pieceOf(state.inputLine, position + 2, 2));
+  return !age.error && age.value > 10.0 && age.value < 60.0;
 }
 
 // Runs the first test of the route table that holds at scanPos; false when none holds.
