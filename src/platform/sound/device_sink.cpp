@@ -77,7 +77,7 @@ void fillDeviceBuffer(void* userdata, Uint8* stream, int length) {
   }
 }
 
-void runPlayback(const std::shared_ptr<Playback>& playback) {
+void openAndPlay(const std::shared_ptr<Playback>& playback) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     playback->moveTo(Playback::Stage::Failed);
@@ -108,6 +108,11 @@ void runPlayback(const std::shared_ptr<Playback>& playback) {
   SDL_CloseAudioDevice(device);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   playback->moveTo(Playback::Stage::Done);
+}
+
+void runPlayback(const std::shared_ptr<Playback>& playback) {
+  openAndPlay(playback);
+  SDL_TLSCleanup();  // SDL keeps its error text per thread, and this thread is not one of SDL's
 }
 
 // The worker and the audio thread it makes take no signals: those belong to the main thread.
