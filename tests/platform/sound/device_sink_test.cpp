@@ -63,10 +63,12 @@ TEST(DeviceSinkTest, AFailedOpenFallsSilentWithoutAWord) {
 TEST(DeviceSinkTest, OnThisMachineItPrintsNothingAndLeavesTheSignalsAlone) {
   if (!deviceSoundBuilt()) GTEST_SKIP() << "built without SDL2";
   bool interruptDefault = handlerIsDefault(SIGINT), terminateDefault = handlerIsDefault(SIGTERM);
+  // Rests only: on a machine that does have sound the test stays quiet too.
+  const std::vector<Tone> rests = {{0, 20}, {0, 20}};
   DeviceToneSink sink;
   std::string printed = stderrOf([&] {
-    sink.play(kShortTune, true);
-    sink.play(kShortTune, false);
+    sink.play(rests, true);
+    sink.play(rests, false);
     sink.stop();
   });
   EXPECT_EQ(printed, "");
