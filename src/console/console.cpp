@@ -8,7 +8,9 @@
 namespace vx {
 
 void Console::printItem(const Big5Text& text) {
-  terminal_.write(screen_.startItem() + screen_.layOut(text));
+  std::string bytes = screen_.startItem();
+  bytes += screen_.layOut(text);
+  terminal_.write(bytes);
 }
 
 void Console::printLine(const Big5Text& text) {

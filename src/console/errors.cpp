@@ -55,19 +55,19 @@ const char* messageOf(ErrorCode code) {
 
 // The location names the raising site: a hash of the source file's name and the line in it,
 // so it is stable from run to run and from machine to machine.
-std::string locationOf(const std::source_location& site) {
-  std::string_view file = site.file_name();
-  if (auto slash = file.rfind('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
+std::string locationOf(const char* file, int line) {
+  std::string_view name = file;
+  if (auto slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
   unsigned hash = 2166136261u;
-  for (unsigned char c : file) hash = (hash ^ c) * 16777619u;
+  for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
   char text[16];
   std::snprintf(text, sizeof text, "%04X:%04X", (hash ^ (hash >> 16)) & 0xFFFFu,
-                static_cast<unsigned>(site.line()) & 0xFFFFu);
+                static_cast<unsigned>(line) & 0xFFFFu);
   return text;
 }
 
-void raiseError(ErrorCode code, std::source_location site) {
-  throw RunError{code, locationOf(site)};
+void raiseError(ErrorCode code, const char* file, int line) {
+  throw RunError{code, locationOf(file, line)};
 }
 
 void endRun() { throw RunEnded{}; }

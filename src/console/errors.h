@@ -1,6 +1,5 @@
 #pragma once
 
-#include <source_location>
 #include <string>
 
 namespace vx {
@@ -45,11 +44,12 @@ struct RunEnded {};
 // Thrown when Ctrl+C ends the run from the line editor.
 struct RunBroken {};
 
-[[noreturn]] void raiseError(ErrorCode code,
-                             std::source_location site = std::source_location::current());
+// The raising site is the caller's file and line.
+[[noreturn]] void raiseError(ErrorCode code, const char* file = __builtin_FILE(),
+                             int line = __builtin_LINE());
 [[noreturn]] void endRun();
 [[noreturn]] void breakRun();
 
-std::string locationOf(const std::source_location& site);
+std::string locationOf(const char* file, int line);
 
 }  // namespace vx

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "console/errors.h"
 #include "state/big5_text.h"
 #include "state/dialogue_state.h"
 
@@ -11,8 +13,16 @@ namespace vx {
 int toInteger(double value);
 // The largest whole number not above the value (a double is first rounded to single).
 Single floorOf(double value);
-// The double-precision value of the number at the start of a text.
+// The double-precision value of the number at the start of a text; a number too large or a type
+// character it does not fit is an error.
 double numericValue(const Big5Text& text);
+
+// The same reading, with the error it would raise instead of raising it.
+struct NumericReading {
+  double value = 0;
+  std::optional<ErrorCode> error;
+};
+NumericReading readNumericValue(const Big5Text& text);
 
 // The run's random generator: a 24-bit linear congruential sequence.
 class RandomGenerator {

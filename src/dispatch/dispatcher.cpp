@@ -1,9 +1,8 @@
 #include "dispatch/dispatcher.h"
 
-#include <initializer_list>
-#include <string_view>
+#include <array>
+#include <cstddef>
 
-#include "console/errors.h"
 #include "console/numbers.h"
 #include "dictionary/teaching.h"
 #include "dispatch/keyword_flags.h"
@@ -19,11 +18,21 @@ namespace vx {
 
 namespace {
 
-bool anyAt(const DialogueState& state, int position, std::initializer_list<const char*> phrases) {
-  for (const char* phrase : phrases)
-    if (isAt(state.inputLine, position, big5(phrase))) return true;
+template <std::size_t N>
+bool anyAt(const DialogueState& state, int position, const std::array<Big5Text, N>& phrases) {
+  for (const Big5Text& phrase : phrases)
+    if (isAt(state.inputLine, position, phrase)) return true;
   return false;
 }
+
+const char* const kMoodPhrases[] = {"我不好", "我也", "白癡", "真的", "我當然好"};
+const char* const kFinePhrase[] = {"我很好"};
+const char* const kInsults[] = {"fuck", "幹你", "捨小", "雞巴", "去死"};
+const char* const kSilentPhrases[] = {"靠腰", "操你"};
+const char* const kGreetings[] = {"你好呀", "你好嗎"};
+const char* const kAgeWords[] = {"我", "歲"};
+const char* const kHowOldAmI[] = {"我幾歲"};
+const char* const kHowOld[] = {"幾歲"};
 
 // The first marker found decides; at one position the three bars win.
 bool findTranslationMarker(DialogueState& state) {
@@ -45,39 +54,42 @@ bool findTranslationMarker(DialogueState& state) {
 // The two bytes between "我" and "歲" name an age from 11 to 59. A text whose value cannot be
 // read (a point followed by "%") names none.
 bool statesAge(const DialogueState& state, int position) {
-  if (!isAt(state.inputLine, position, big5("我")) ||
-      !isAt(state.inputLine, position + 4, big5("歲")))
+  static const auto ageWords = big5All(kAgeWords);
+  if (!isAt(state.inputLine, position, ageWords[0]) ||
+      !isAt(state.inputLine, position + 4, ageWords[1]))
     return false;
-  double age;
-  try {
-    age = numericValue(pieceOf(state.inputLine, position + 2, 2));
-  } catch (const RunError&) {
-    return false;
-  }
-  return age > 10.0 && age < 60.0;
+  NumericReading age = readNumericValue(pieceOf(state.inputLine, position + 2, 2));
+  return !age.error && age.value > 10.0 && age.value < 60.0;
 }
 
 // Runs the first test of the route table that holds at scanPos; false when none holds.
 bool routePhraseAt(Session& session) {
+  static const auto mood = big5All(kMoodPhrases);
+  static const auto fine = big5All(kFinePhrase);
+  static const auto insults = big5All(kInsults);
+  static const auto silent = big5All(kSilentPhrases);
+  static const auto greetings = big5All(kGreetings);
+  static const auto howOldAmI = big5All(kHowOldAmI);
+  static const auto howOld = big5All(kHowOld);
   DialogueState& state = session.state;
   int position = toInteger(state.scanPos);
   if (isAt(state.inputLine, position, "qvx-dos")) quitCommand(session);
   if (isAt(state.inputLine, position, "ver")) {
     versionCommand(session);
-  } else if (anyAt(state, position, {"我不好", "我也", "白癡", "真的", "我當然好"}) ||
-             (anyAt(state, position, {"我很好"}) && isRaised(state.greetedFlag))) {
+  } else if (anyAt(state, position, mood) ||
+             (anyAt(state, position, fine) && isRaised(state.greetedFlag))) {
     moodReplies(session);
-  } else if (anyAt(state, position, {"fuck", "幹你", "捨小", "雞巴", "去死"})) {
+  } else if (anyAt(state, position, insults)) {
     insultPool(session);
-  } else if (anyAt(state, position, {"靠腰", "操你"})) {
+  } else if (anyAt(state, position, silent)) {
     // Said, and let pass without a word.
-  } else if (anyAt(state, position, {"你好呀", "你好嗎"})) {
+  } else if (anyAt(state, position, greetings)) {
     greetingPool(session);
   } else if (statesAge(state, position)) {
     ageConversation(session);
-  } else if (anyAt(state, position, {"我幾歲"})) {
+  } else if (anyAt(state, position, howOldAmI)) {
     guessUserAge(session);
-  } else if (anyAt(state, position, {"幾歲"})) {
+  } else if (anyAt(state, position, howOld)) {
     guessingGame(session);
   } else if (isAt(state.inputLine, 1, "\\\\")) {
     teachWordPair(session);

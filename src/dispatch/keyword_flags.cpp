@@ -1,7 +1,9 @@
 #include "dispatch/keyword_flags.h"
 
-#include <string_view>
+#include <cstddef>
+#include <vector>
 
+#include "console/numbers.h"
 #include "state/big5_literal.h"
 
 namespace vx {
@@ -40,26 +42,42 @@ const KeywordPhrase kTopicPhrases[] = {
     {"英文", &KeywordFlags::topicEnglish},      {"english", &KeywordFlags::topicEnglish},
 };
 
-bool phraseAtScanPos(const Session& session, const char* utf8) {
-  return isAt(session.state.inputLine, static_cast<int>(session.state.scanPos), big5(utf8));
-}
+struct Big5Phrase {
+  Big5Text bytes;
+  Single KeywordFlags::*flag;
+};
 
 template <std::size_t N>
-void raiseFound(Session& session, const KeywordPhrase (&phrases)[N]) {
-  for (const KeywordPhrase& phrase : phrases)
-    if (phraseAtScanPos(session, phrase.utf8)) session.state.flags.*phrase.flag = 1;
+std::vector<Big5Phrase> converted(const KeywordPhrase (&phrases)[N]) {
+  std::vector<Big5Phrase> table;
+  for (const KeywordPhrase& phrase : phrases) table.push_back({big5(phrase.utf8), phrase.flag});
+  return table;
+}
+
+void raiseFound(Session& session, const std::vector<Big5Phrase>& phrases) {
+  DialogueState& state = session.state;
+  int position = toInteger(state.scanPos);
+  for (const Big5Phrase& phrase : phrases)
+    if (isAt(state.inputLine, position, phrase.bytes)) state.flags.*phrase.flag = 1;
 }
 
 }  // namespace
 
 void scanPersonKeywords(Session& session) {
-  raiseFound(session, kPersonPhrases);
-  for (const char* phrase : kMeaningPhrases)
-    if (phraseAtScanPos(session, phrase)) session.state.translateRequest = 1;
-  raiseFound(session, kQuestionPhrases);
+  static const auto person = converted(kPersonPhrases);
+  static const auto meaning = big5All(kMeaningPhrases);
+  static const auto question = converted(kQuestionPhrases);
+  raiseFound(session, person);
+  int position = toInteger(session.state.scanPos);
+  for (const Big5Text& phrase : meaning)
+    if (isAt(session.state.inputLine, position, phrase)) session.state.translateRequest = 1;
+  raiseFound(session, question);
 }
 
-void scanTopicKeywords(Session& session) { raiseFound(session, kTopicPhrases); }
+void scanTopicKeywords(Session& session) {
+  static const auto topics = converted(kTopicPhrases);
+  raiseFound(session, topics);
+}
 
 void resetKeywordFlags(Session& session) {
   DialogueState& state = session.state;

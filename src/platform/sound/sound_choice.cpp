@@ -1,13 +1,19 @@
 #include "platform/sound/sound_choice.h"
 
+#include "platform/sound/device_sink.h"
 #include "platform/sound/silent_sink.h"
+#include "platform/sound/wav_sink.h"
 
 namespace vx {
 
 std::unique_ptr<ToneSink> makeToneSink(const std::string& choice, std::string& error) {
-  if (choice == "auto") return std::make_unique<SilentToneSink>();
+  if (choice == "auto") {
+    if (deviceSoundBuilt()) return std::make_unique<DeviceToneSink>();
+    return std::make_unique<SilentToneSink>();
+  }
   if (choice == "off") return std::make_unique<MutedToneSink>();
-  error = "vx-dos: --sound " + choice + ": writing a WAV file is not available in this build";
+  if (namesWavFile(choice)) return WavToneSink::create(choice, error);
+  error = "vx-dos: --sound " + choice + ": expected auto, off or a file name ending in .wav";
   return nullptr;
 }
 

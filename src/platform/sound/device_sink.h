@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+#include "console/music.h"
+#include "platform/sound/silent_sink.h"
+
+namespace vx {
+
+// True when this build can play through a sound device.
+bool deviceSoundBuilt();
+
+// Plays tunes on the sound device, opened for each tune and closed after it. The first open that
+// fails turns the sink silent (timing kept) for the rest of the run, and so does a device that
+// has not finished a tune by its deadline: a machine without sound, or with a stuck device,
+// neither prints anything nor hangs.
+class DeviceToneSink : public ToneSink {
+ public:
+  DeviceToneSink();
+  ~DeviceToneSink() override;
+  DeviceToneSink(const DeviceToneSink&) = delete;
+  DeviceToneSink& operator=(const DeviceToneSink&) = delete;
+
+  void play(const std::vector<Tone>& queue, bool foreground) override;
+  void stop() override;
+
+  // True once the sink has fallen back to keeping the timing silently.
+  bool silent() const { return silent_; }
+
+  struct Playback;
+
+ private:
+  std::shared_ptr<Playback> current_;
+  SilentToneSink fallback_;
+  bool silent_ = false;
+};
+
+}  // namespace vx

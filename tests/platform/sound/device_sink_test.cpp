@@ -1,0 +1,123 @@
+#include "platform/sound/device_sink.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "platform/sound/pcm_render.h"
+
+namespace vx {
+namespace {
+
+// What `run` writes on file descriptor 2, the libraries' own writes included.
+std::string stderrOf(const std::function<void()>& run) {
+  std::fflush(stderr);
+  std::FILE* capture = std::tmpfile();
+  int saved = dup(2);
+  dup2(fileno(capture), 2);
+  run();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::string text;
+  std::rewind(capture);
+  for (int c; (c = std::fgetc(capture)) != EOF;) text += static_cast<char>(c);
+  std::fclose(capture);
+  return text;
+}
+
+bool handlerIsDefault(int signal) {
+  struct sigaction action {};
+  sigaction(signal, nullptr, &action);
+  return action.sa_handler == SIG_DFL;
+}
+
+const std::vector<Tone> kShortTune = {{1047, 20}, {0, 5}, {1568, 20}, {0, 5}};
+
+// ALSA with no configuration fails to open on any machine, and says so on stderr unless told
+// not to.
+TEST(DeviceSinkTest, AFailedOpenFallsSilentWithoutAWord) {
+  if (!deviceSoundBuilt()) GTEST_SKIP() << "built without SDL2";
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("ALSA_CONFIG_PATH", "/nonexistent/alsa.conf", 1);
+  DeviceToneSink sink;
+  std::string printed = stderrOf([&] {
+    sink.play(kShortTune, true);
+    sink.play(kShortTune, true);
+    sink.stop();
+  });
+  EXPECT_EQ(printed, "");
+  EXPECT_TRUE(sink.silent());
+}
+
+TEST(DeviceSinkTest, OnThisMachineItPrintsNothingAndLeavesTheSignalsAlone) {
+  if (!deviceSoundBuilt()) GTEST_SKIP() << "built without SDL2";
+  bool interruptDefault = handlerIsDefault(SIGINT), terminateDefault = handlerIsDefault(SIGTERM);
+  // Rests only: on a machine that does have sound the test stays quiet too.
+  const std::vector<Tone> rests = {{0, 20}, {0, 20}};
+  DeviceToneSink sink;
+  std::string printed = stderrOf([&] {
+    sink.play(rests, true);
+    sink.play(rests, false);
+    sink.stop();
+  });
+  EXPECT_EQ(printed, "");
+  EXPECT_EQ(handlerIsDefault(SIGINT), interruptDefault);
+  EXPECT_EQ(handlerIsDefault(SIGTERM), terminateDefault);
+  bool soundHere = std::filesystem::exists("/dev/snd") || std::getenv("PULSE_SERVER") ||
+                   std::getenv("XDG_RUNTIME_DIR");
+  if (!soundHere) {
+    EXPECT_TRUE(sink.silent());
+  }
+}
+
+// SDL's file-writing driver stands in for a sound card: it takes the samples at the pace of a
+// real device, or, with a long delay per buffer, hangs as a stuck device does.
+class DiskDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!deviceSoundBuilt()) GTEST_SKIP() << "built without SDL2";
+    output = std::filesystem::temp_directory_path() / ("vx-device-" + std::to_string(getpid()));
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+  }
+  void TearDown() override { std::filesystem::remove(output); }
+  std::filesystem::path output;
+};
+
+TEST_F(DiskDeviceTest, TheDeviceGetsTheRenderedTune) {
+  DeviceToneSink sink;
+  sink.play(kShortTune, true);
+  EXPECT_FALSE(sink.silent());
+  std::ifstream in(output, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  std::vector<std::int16_t> tune = renderTones(kShortTune);
+  ASSERT_GE(samples.size(), tune.size());
+  EXPECT_TRUE(std::equal(tune.begin(), tune.end(), samples.begin()));
+  EXPECT_TRUE(std::all_of(samples.begin() + static_cast<std::ptrdiff_t>(tune.size()), samples.end(),
+                          [](std::int16_t s) { return s == 0; }));
+}
+
+TEST_F(DiskDeviceTest, AStuckDeviceIsLeftBehindAtTheDeadline) {
+  setenv("SDL_DISKAUDIODELAY", "600000", 1);  // ten minutes for each buffer
+  DeviceToneSink sink;
+  sink.play(kShortTune, true);
+  EXPECT_TRUE(sink.silent());
+  sink.play(kShortTune, true);  // no second try on the stuck device
+  sink.stop();
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,118 @@
+#include "platform/sound/wav_sink.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/sound/pcm_render.h"
+#include "platform/sound/sound_choice.h"
+#include "support/pcm_analysis.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WavSinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vx-wav-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path dir;
+};
+
+TEST_F(WavSinkTest, PlayWritesTheRenderedQueueAndALaterPlayReplacesIt) {
+  std::string error;
+  auto sink = WavToneSink::create((dir / "tune.wav").string(), error);
+  ASSERT_TRUE(sink) << error;
+  std::vector<Tone> first = {{1047, 175}, {0, 25}, {1568, 175}, {0, 25}};
+  sink->play(first, true);
+  testing::WavFile wav = testing::readWav((dir / "tune.wav").string());
+  EXPECT_TRUE(wav.riff);
+  EXPECT_EQ(wav.format, 1);
+  EXPECT_EQ(wav.channels, 1);
+  EXPECT_EQ(wav.rate, 48000);
+  EXPECT_EQ(wav.bits, 16);
+  EXPECT_EQ(wav.samples, renderTones(first));
+
+  std::vector<Tone> second = {{1319, 40}};
+  sink->play(second, false);
+  wav = testing::readWav((dir / "tune.wav").string());
+  EXPECT_TRUE(wav.riff);
+  EXPECT_EQ(wav.samples, renderTones(second));
+}
+
+TEST_F(WavSinkTest, CheckingTheFileLeavesNoTraceUntilATunePlays) {
+  std::string error;
+  ASSERT_TRUE(WavToneSink::create((dir / "new.wav").string(), error)) << error;
+  EXPECT_FALSE(fs::exists(dir / "new.wav"));
+
+  std::ofstream(dir / "old.wav") << "keep me";
+  ASSERT_TRUE(WavToneSink::create((dir / "old.wav").string(), error)) << error;
+  EXPECT_EQ(slurp(dir / "old.wav"), "keep me");
+}
+
+TEST_F(WavSinkTest, ARelativeNameStaysInTheStartDirectoryAfterACd) {
+  fs::path start = fs::current_path();
+  fs::create_directory(dir / "elsewhere");
+  fs::current_path(dir);
+  std::string error;
+  auto sink = WavToneSink::create("tune.wav", error);
+  fs::current_path(dir / "elsewhere");
+  if (sink) sink->play({{1047, 10}}, true);
+  fs::current_path(start);
+  ASSERT_TRUE(sink) << error;
+  EXPECT_TRUE(fs::exists(dir / "tune.wav"));
+  EXPECT_FALSE(fs::exists(dir / "elsewhere" / "tune.wav"));
+}
+
+TEST_F(WavSinkTest, AFileThatCannotBeWrittenIsRefusedWithItsReason) {
+  fs::create_directory(dir / "folder.wav");
+  fs::create_directory(dir / "locked");
+  fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    fs::path path;
+    const char* reason;
+  };
+  std::vector<Case> cases = {{dir / "missing" / "tune.wav", "No such file or directory"},
+                             {dir / "folder.wav", "Is a directory"}};
+  if (geteuid() != 0) cases.push_back({dir / "locked" / "tune.wav", "Permission denied"});
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(WavToneSink::create(c.path.string(), error)) << c.path;
+    EXPECT_NE(error.find(c.path.string()), std::string::npos) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  fs::permissions(dir / "locked", fs::perms::owner_all);
+}
+
+TEST(SoundChoiceTest, ModesAndFileNames) {
+  struct Case {
+    const char* choice;
+    bool accepted;
+  };
+  std::string tmp = fs::temp_directory_path().string();
+  for (Case c : {Case{"auto", true}, Case{"off", true}, Case{"", false}, Case{"of", false},
+                 Case{"tune.mp3", false}, Case{".wav", false}}) {
+    std::string error;
+    auto sink = makeToneSink(c.choice, error);
+    EXPECT_EQ(sink != nullptr, c.accepted) << c.choice;
+    EXPECT_EQ(error.empty(), c.accepted) << c.choice << ": " << error;
+  }
+  std::string error;
+  EXPECT_TRUE(makeToneSink(tmp + "/vx-choice.WAV", error)) << error;
+}
+
+}  // namespace
+}  // namespace vx
