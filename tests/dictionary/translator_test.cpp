@@ -1,0 +1,69 @@
+#include "dictionary/translator.h"
+
+#include <gtest/gtest.h>
+
+#include "dictionary/plain_scan.h"
+#include "dictionary/word_table_fixture.h"
+
+namespace vx {
+namespace {
+
+using testing::screenOf;
+
+class TranslatorTest : public testing::WordTableFixture {
+ protected:
+  std::string say(const char* utf8) { return dialogue.sayUtf8(utf8); }
+};
+
+TEST_F(TranslatorTest, TranslatesByTheLongestKeyAtEachPosition) {
+  load(
+      big5("stu,老\r\nstudent,學生\r\na,X\r\nb,Y\r\nb,Z\r\ngood morning,早安\r\ngood,好\r\n"
+           "tiny,小\r\n學,learn\r\n,never\r\n"));
+  struct {
+    const char* line;
+    const char* printed;
+  } cases[] = {
+      {"student||", "> 學生\n"},  // the longer key wins
+      {"stu||", "> 老\n"},
+      {"||b", "> Y\n"},   // the earliest of equal keys
+      {"ab||", "> X\n"},  // the byte after a match is skipped
+      {"a b||", "> XY\n"},
+      {"good morning good||", "> 早安好\n"},
+      {"x y z||", ""},                             // nothing matched: nothing printed
+      {"||tin", ""},                               // a key cannot run past the line
+      {"學學||", "> learn\n"},                     // the second character is entered midway
+      {"|||student", "student = 學生\n> 學生\n"},  // verbose
+      {"|||ab", "a = X\n> X\n"},
+      {"|||zz", ""},
+      {"student是什麼意思", "> 學生\n"},  // asked for by a phrase
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(say(c.line), screenOf(c.printed)) << c.line;
+    EXPECT_EQ(state.translateRequest, 0) << c.line;
+    EXPECT_EQ(state.translateVerbose, 0) << c.line;
+  }
+  EXPECT_TRUE(dialogue.shell.commands.empty());  // each line counted as answered
+}
+
+TEST_F(TranslatorTest, NothingHappensUnlessATranslationWasAsked) {
+  load("a,X\r\n");
+  state.inputLine = big5("a");
+  state.inputLength = 1;
+  state.scanPos = 7;
+  translateLine(session);
+  EXPECT_EQ(dialogue.takeScreen(), "");
+  EXPECT_EQ(state.scanPos, 7);
+  EXPECT_EQ(state.chatHandled, 0);
+}
+
+TEST_F(TranslatorTest, ThePlainScanReportsEachMatchAndEndsPastTheLine) {
+  std::vector<Big5Text> keys{"", "ab", "c", ""};
+  std::vector<Big5Text> values{"", "1", "2", ""};
+  LineTranslation result = translateByPlainScan("abxc", 4, keys, values);
+  EXPECT_EQ(result.text, "12");
+  EXPECT_EQ(result.matches, (std::vector<std::size_t>{1, 2}));
+  EXPECT_EQ(result.endPosition, 6);  // the byte after the last match is skipped too
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "console/errors.h"
+#include "dictionary/word_table.h"
+#include "support/current_directory.h"
+#include "support/dialogue.h"
+
+namespace vx::testing {
+
+// A dialogue whose start directory is a temporary one holding the word table given.
+class WordTableFixture : public ::testing::Test {
+ protected:
+  void load(const std::string& table, const std::string& prefix = "\"\"\r\n") {
+    here.directory.write("vx.dat", table);
+    here.directory.write("vx.ph", prefix);
+    loadDictionary(session);
+  }
+  std::string table(const std::string& name = "vx.dat") const { return here.directory.read(name); }
+  static ErrorCode errorOf(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const RunError& error) {
+      return error.code;
+    }
+    ADD_FAILURE() << "no error raised";
+    return ErrorCode::Overflow;
+  }
+
+  InTemporaryDirectory here;
+  Dialogue dialogue;
+  Session& session = dialogue.session;
+  DialogueState& state = dialogue.session.state;
+};
+
+}  // namespace vx::testing

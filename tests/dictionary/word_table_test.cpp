@@ -1,0 +1,74 @@
+#include "dictionary/word_table.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "dictionary/word_table_fixture.h"
+
+namespace vx {
+namespace {
+
+using Texts = std::vector<Big5Text>;
+
+class WordTableTest : public testing::WordTableFixture {};
+
+TEST_F(WordTableTest, RecordsBecomeEntriesBetweenTwoEmptyElements) {
+  struct {
+    const char* table;
+    Texts keys;
+    Texts values;
+  } cases[] = {
+      {"", {"", ""}, {"", ""}},
+      {"a,A\r\nb,      B\r\nc,C\r\n", {"", "a", "b", "c", ""}, {"", "A", "B", "C", ""}},
+      {",empty key\r\n", {"", "", ""}, {"", "empty key", ""}},
+      {"k,first\r\nk,second\r\n", {"", "k", "k", ""}, {"", "first", "second", ""}},
+      {"no line end,at all", {"", "no line end", ""}, {"", "at all", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    session.files.closeAll();
+    load(c.table);
+    EXPECT_EQ(state.dictKeys, c.keys);
+    EXPECT_EQ(state.dictValues, c.values);
+    EXPECT_EQ(state.loadIndex, static_cast<Single>(c.keys.size() - 1));
+  }
+}
+
+TEST_F(WordTableTest, TheLoadLeavesTheLastRecordAndChannelOneAtTheEnd) {
+  state.inputLine = "typed";
+  load("", "\"\"\r\n");
+  EXPECT_EQ(state.inputLine, "typed");  // no record read
+  session.files.closeAll();
+  load("a,A\r\nb,B\r\nc,C\r\n", "data/,ignored\r\nmore\r\n");
+  EXPECT_EQ(state.inputLine, "c");
+  EXPECT_EQ(state.fieldTwo, "C");
+  EXPECT_EQ(state.dataDir, "data/");
+  EXPECT_TRUE(session.files.isOpen(1));
+  EXPECT_TRUE(session.files.atEnd(1));
+  EXPECT_FALSE(session.files.isOpen(2));
+}
+
+TEST_F(WordTableTest, AMissingOrShortFileEndsTheRun) {
+  EXPECT_EQ(errorOf([&] { loadDictionary(session); }), ErrorCode::FileNotFound);
+  here.directory.write("vx.dat", "a,A\r\n");
+  EXPECT_EQ(errorOf([&] { loadDictionary(session); }), ErrorCode::FileNotFound);  // no vx.ph
+  session.files.closeAll();
+  EXPECT_EQ(errorOf([&] { load("a,A\r\n", ""); }), ErrorCode::InputPastEnd);
+  session.files.closeAll();
+  EXPECT_EQ(errorOf([&] { load("a,A\r\nb\r\n"); }), ErrorCode::InputPastEnd);
+}
+
+TEST_F(WordTableTest, TheReloadReadsTheTableOfTheStartDirectory) {
+  load("a,A\r\n");
+  here.directory.write("vx.dat", "a,A\r\nb,B\r\n");
+  mkdir((here.directory.path() + "/elsewhere").c_str(), 0755);
+  testing::CurrentDirectory moved(here.directory.path() + "/elsewhere");
+  session.files.close(1);
+  reloadDictionary(session);
+  EXPECT_EQ(state.dictKeys, (Texts{"", "a", "b", ""}));
+  EXPECT_TRUE(session.files.atEnd(1));
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,108 @@
+#include "platform/system_shell.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "console/errors.h"
+#include "state/big5_literal.h"
+#include "support/current_directory.h"
+
+namespace vx {
+namespace {
+
+std::string cwd() { return std::filesystem::current_path().string(); }
+
+class SystemShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override { unsetenv("COMSPEC"); }
+  std::string path(const std::string& name) const { return here.directory.path() + "/" + name; }
+
+  testing::InTemporaryDirectory here;
+  LocaleText text;
+  SystemShell shell{text};
+};
+
+TEST_F(SystemShellTest, TheProgramFollowsTheDirectoryTheLineEndsIn) {
+  mkdir("sub", 0755);
+  EXPECT_EQ(shell.currentDirectory(), here.directory.path());
+  shell.run("cd sub");
+  EXPECT_EQ(cwd(), path("sub"));
+  EXPECT_EQ(shell.currentDirectory(), path("sub"));
+  shell.run("echo here > file; cd ..");
+  EXPECT_EQ(here.directory.read("sub/file"), "here\n");
+  EXPECT_EQ(shell.currentDirectory(), here.directory.path());
+  shell.run("cd /nonexistent-directory 2>/dev/null");
+  EXPECT_EQ(cwd(), here.directory.path());
+}
+
+TEST_F(SystemShellTest, TheLineSeesNoReportDescriptorAndItsOutputIsUntouched) {
+  shell.run("printf 'a\\nb' > out; ls /proc/self/fd/9 >> out 2>/dev/null; echo \"$0 $#\" >> out");
+  EXPECT_EQ(here.directory.read("out"), "a\nb/bin/sh 0\n");
+}
+
+TEST_F(SystemShellTest, ALongLineRunsWhole) {
+  std::string word(240, 'w');
+  shell.run("echo " + word + " > out");
+  EXPECT_EQ(here.directory.read("out"), word + "\n");
+}
+
+TEST_F(SystemShellTest, ChineseTextReachesTheShellInTheLocalesCharset) {
+  shell.run(big5("echo 學生 > out"));
+  EXPECT_EQ(here.directory.read("out"), text.fromBig5(big5("學生")) + "\n");
+}
+
+TEST_F(SystemShellTest, TheInterruptKeyReachesTheLineNotTheProgram) {
+  // The shell takes SIGINT as it would from the terminal; the program, waiting, ignores it.
+  shell.run("kill -INT $PPID; echo waited > out; kill -INT $$; echo alive >> out");
+  EXPECT_EQ(here.directory.read("out"), "waited\n");
+}
+
+TEST_F(SystemShellTest, AnInterpreterThatCannotStartIsAnIllegalFunctionCall) {
+  setenv("COMSPEC", path("no-such-shell").c_str(), 1);
+  try {
+    shell.run("echo x");
+    ADD_FAILURE() << "ran";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.code, ErrorCode::IllegalFunctionCall);
+  }
+  unsetenv("COMSPEC");
+}
+
+TEST_F(SystemShellTest, ComspecNamesTheInterpreter) {
+  std::string wrapper = path("my-shell");
+  here.directory.write("my-shell",
+                       "#!/bin/sh\necho used >> " + path("log") + "\nexec /bin/sh \"$@\"\n");
+  chmod(wrapper.c_str(), 0755);
+  setenv("COMSPEC", wrapper.c_str(), 1);
+  shell.run("echo ran > out");
+  unsetenv("COMSPEC");
+  EXPECT_EQ(here.directory.read("log"), "used\n");
+  EXPECT_EQ(here.directory.read("out"), "ran\n");
+}
+
+TEST_F(SystemShellTest, ADirectoryThatDisappearsLeavesTheProgramUsable) {
+  mkdir("gone", 0755);
+  shell.run("cd gone");
+  shell.run("rmdir ../gone");
+  shell.run("echo still > " + path("out"));
+  EXPECT_EQ(here.directory.read("out"), "still\n");
+  shell.run("cd /");
+  EXPECT_EQ(cwd(), "/");
+  EXPECT_EQ(shell.currentDirectory(), "/");
+}
+
+TEST_F(SystemShellTest, ALineThatEndsTheShellEarlyLeavesTheDirectory) {
+  mkdir("sub", 0755);
+  shell.run("cd sub; exit 3");
+  EXPECT_EQ(cwd(), here.directory.path());
+  EXPECT_EQ(shell.currentDirectory(), here.directory.path());
+}
+
+}  // namespace
+}  // namespace vx
