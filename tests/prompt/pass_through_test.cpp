@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <set>
 #include <string>
 
 #include "console/errors.h"
@@ -70,6 +71,10 @@ TEST_F(PassThroughTest, AnUnwritableDirectoryChangesNothing) {
   mkdir("locked", 0555);
   std::string screen = run({"cd locked", "cd /"});
   EXPECT_EQ(screen, banner() + start() + ">cd locked\n" + start() + "/locked>cd /\n/>");
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(start()))
+    left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"locked", "vx.dat", "vx.ph"}));  // no file of its own
 }
 
 }  // namespace

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "state/big5_literal.h"
+#include "support/program_run.h"
+
+namespace vx {
+namespace {
+
+using testing::runProgram;
+using testing::TempDirectory;
+
+const std::vector<std::string> kUtf8 = {"--charset", "UTF-8"};
+
+bool holds(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class TeachingRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory.write("vx.dat", big5("apple,        蘋果\r\n"));
+    directory.write("vx.ph", "\"\"\r\n");
+  }
+  std::string prompt() const { return directory.path() + ">"; }
+  TempDirectory directory;
+};
+
+TEST_F(TeachingRunTest, APairTaughtTranslatesInTheSameRunAndTheNext) {
+  auto taught = runProgram(directory.path(),
+                           "\\\\ ㄟ..[student] 就是 [學生] 的意思\nstudent||\nqvx-dos\n", kUtf8);
+  EXPECT_TRUE(holds(taught.out, prompt() +
+                                    "\\\\ ㄟ..[student] 就是 [學生] 的意思\n"
+                                    "student是學生呀..\n" +
+                                    prompt() + "student||\n> 學生\n"))
+      << taught.out;
+  EXPECT_EQ(taught.status, 0);
+  EXPECT_EQ(directory.read("vx.dat"), big5("apple,        蘋果\r\nstudent,      學生\r\n"));
+
+  auto next = runProgram(directory.path(), "|||apple student\nqvx-dos\n", kUtf8);
+  EXPECT_TRUE(holds(next.out, "apple = 蘋果\nstudent = 學生\n> 蘋果學生\n")) << next.out;
+}
+
+TEST_F(TeachingRunTest, UnansweredLinesRunThroughTheShellAndThePromptFollowsCd) {
+  auto result = runProgram(
+      directory.path(), "echo hello\ncd /\necho " + std::string(200, 'x') + "\nqvx-dos\n", kUtf8);
+  EXPECT_TRUE(holds(result.out, prompt() + "echo hello\nhello\n" + prompt() + "cd /\n/>echo "))
+      << result.out;
+  // The echoed line wraps on the 80-column screen; the shell's output follows it.
+  EXPECT_TRUE(holds(result.out, "\n" + std::string(200, 'x') + "\n/>qvx-dos\n")) << result.out;
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(TeachingRunTest, TheSampleTableTranslatesTheInstructionsExample) {
+  TempDirectory sample;
+  for (const char* name : {"vx.dat", "vx.ph"})
+    std::filesystem::copy_file(std::string(VX_SOURCE_DIR) + "/data/" + name,
+                               sample.path() + "/" + name);
+  auto result =
+      runProgram(sample.path(), "student||\n\"good morning, teacher||\"\nqvx-dos\n", kUtf8);
+  EXPECT_TRUE(holds(result.out, "student||\n> 學生\n")) << result.out;
+  EXPECT_TRUE(holds(result.out, "teacher||\"\n> 早安老師\n")) << result.out;
+}
+
+TEST_F(TeachingRunTest, TwoRunsTeachingAtOnceKeepEveryRecord) {
+  std::string first, second;
+  for (int i = 0; i < 30; ++i) {
+    first += "\\\\ [a" + std::to_string(i) + "] [A]\n";
+    second += "\\\\ [b" + std::to_string(i) + "] [B]\n";
+  }
+  directory.write("first", first + "qvx-dos\n");
+  directory.write("second", second + "qvx-dos\n");
+  std::string run = std::string("'") + VX_BINARY + "' --charset UTF-8";
+  std::string both = "cd '" + directory.path() + "' && (" + run + " <first >/dev/null & " + run +
+                     " <second >/dev/null; wait)";
+  ASSERT_EQ(std::system(both.c_str()), 0);
+  std::string table = directory.read("vx.dat");
+  for (int i = 0; i < 30; ++i) {
+    for (const char* key : {"a", "b"}) {
+      std::string name = key + std::to_string(i) + ",";
+      std::string record = name + std::string(14 - name.size(), ' ') + (*key == 'a' ? "A" : "B");
+      EXPECT_TRUE(holds(table, "\n" + record + "\r\n")) << record;
+    }
+  }
+  EXPECT_EQ(table.size(), big5("apple,        蘋果\r\n").size() + 60 * 17);
+}
+
+TEST_F(TeachingRunTest, AMissingWordTableIsReported) {
+  TempDirectory empty;
+  auto result = runProgram(empty.path(), "", kUtf8);
+  EXPECT_TRUE(holds(result.out, "\n檔案找不到 在 模組 VX-DOS")) << result.out;
+  EXPECT_EQ(result.status, 1);
+}
+
+}  // namespace
+}  // namespace vx
