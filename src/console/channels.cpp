@@ -67,6 +67,7 @@ bool Channels::isOpen(int channel) const {
 
 int Channels::openFile(const Big5Text& name, NameBase base, int flags, bool forAppend) {
   std::string hostName = hostName_ ? hostName_(name) : name;
+  if (hostName.find('\0') != std::string::npos) raiseError(ErrorCode::BadFileNameOrNumber);
   int directory = baseDirectory(base);
   int fd;
   do fd = ::openat(directory, hostName.c_str(), flags | O_CLOEXEC, 0666);

@@ -1,5 +1,7 @@
 #include "dictionary/teaching.h"
 
+#include <algorithm>
+
 #include "console/numbers.h"
 #include "dictionary/record_field.h"
 #include "dictionary/word_table.h"
@@ -16,7 +18,7 @@ constexpr int kTableChannel = 1;
 // A "[" or "]" is seen at every byte, the second byte of a Chinese character included, and a
 // pair left open runs on into the next teaching line.
 void collectBracketPairs(DialogueState& state) {
-  int length = toInteger(state.inputLength);
+  int length = std::min(toInteger(state.inputLength), lengthOf(state.inputLine));
   for (state.scanPos = 1; state.scanPos <= length; state.scanPos = state.scanPos + 1) {
     char byte = state.inputLine[static_cast<std::size_t>(toInteger(state.scanPos)) - 1];
     if (isRaised(state.insideBracket)) state.bracketText += byte;

@@ -129,6 +129,8 @@ TEST_F(ChannelsTest, FailuresRaiseTheirFileErrors) {
       {"a directory as input", [&] { files.openInput("sub", 1); }, ErrorCode::PathFileAccessError},
       {"a directory for append", [&] { files.openAppend("sub", 1); },
        ErrorCode::PathFileAccessError},
+      {"a zero byte in the name", [&] { files.openAppend(std::string("vx\0.dat", 7), 1); },
+       ErrorCode::BadFileNameOrNumber},
       {"channel 0", [&] { files.openInput("plain", 0); }, ErrorCode::BadFileNameOrNumber},
       {"channel 256", [&] { files.atEnd(256); }, ErrorCode::BadFileNameOrNumber},
       {"already open", [&] { files.openInput("plain", 7); }, ErrorCode::FileAlreadyOpen},
