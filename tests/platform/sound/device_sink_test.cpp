@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "platform/sound/pcm_render.h"
@@ -42,14 +43,36 @@ bool handlerIsDefault(int signal) {
   return action.sa_handler == SIG_DFL;
 }
 
+// An environment variable set for one test, and put back as it was after it, so that later tests
+// and the programs they start do not inherit it.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 const std::vector<Tone> kShortTune = {{1047, 20}, {0, 5}, {1568, 20}, {0, 5}};
 
 // ALSA with no configuration fails to open on any machine, and says so on stderr unless told
 // not to.
 TEST(DeviceSinkTest, AFailedOpenFallsSilentWithoutAWord) {
   if (!deviceSoundBuilt()) GTEST_SKIP() << "built without SDL2";
-  setenv("SDL_AUDIODRIVER", "alsa", 1);
-  setenv("ALSA_CONFIG_PATH", "/nonexistent/alsa.conf", 1);
+  ScopedVariable driver("SDL_AUDIODRIVER", "alsa");
+  ScopedVariable config("ALSA_CONFIG_PATH", "/nonexistent/alsa.conf");
   DeviceToneSink sink;
   std::string printed = stderrOf([&] {
     sink.play(kShortTune, true);
@@ -88,11 +111,12 @@ class DiskDeviceTest : public ::testing::Test {
   void SetUp() override {
     if (!deviceSoundBuilt()) GTEST_SKIP() << "built without SDL2";
     output = std::filesystem::temp_directory_path() / ("vx-device-" + std::to_string(getpid()));
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    driver.emplace("SDL_AUDIODRIVER", "disk");
+    file.emplace("SDL_DISKAUDIOFILE", output.string());
   }
   void TearDown() override { std::filesystem::remove(output); }
   std::filesystem::path output;
+  std::optional<ScopedVariable> driver, file;
 };
 
 TEST_F(DiskDeviceTest, TheDeviceGetsTheRenderedTune) {
@@ -111,7 +135,7 @@ TEST_F(DiskDeviceTest, TheDeviceGetsTheRenderedTune) {
 }
 
 TEST_F(DiskDeviceTest, AStuckDeviceIsLeftBehindAtTheDeadline) {
-  setenv("SDL_DISKAUDIODELAY", "600000", 1);  // ten minutes for each buffer
+  ScopedVariable delay("SDL_DISKAUDIODELAY", "600000");  // ten minutes for each buffer
   DeviceToneSink sink;
   sink.play(kShortTune, true);
   EXPECT_TRUE(sink.silent());
