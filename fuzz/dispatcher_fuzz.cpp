@@ -1,8 +1,25 @@
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "console/errors.h"
 #include "support/dialogue.h"
+
+// Teaching lines write the word table of the current directory: work in a directory of our own.
+std::string workDirectory = "/tmp/vx-fuzz-XXXXXX";
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (!mkdtemp(workDirectory.data()) || chdir(workDirectory.c_str()) != 0) std::abort();
+  std::atexit([] { std::filesystem::remove_all(workDirectory); });
+  std::ofstream("vx.ph", std::ios::binary) << "\"\"\r\n";
+  std::ofstream("vx.dat", std::ios::binary) << "student,      \xBE\xC7\xA5\xCD\r\n";
+  return 0;
+}
 
 // Lines of a whole dialogue, split at line feeds: no line may end the run except by the quit
 // command or the greeting limit, and none may crash it.
@@ -14,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (start <= input.size()) {
       std::size_t end = input.find('\n', start);
       if (end == vx::Big5Text::npos) end = input.size();
-      dialogue.terminal.lines.push_back(input.substr(end + 1 < input.size() ? end + 1 : input.size()));
+      dialogue.terminal.lines.push_back(
+          input.substr(end + 1 < input.size() ? end + 1 : input.size()));
       dialogue.say(input.substr(start, std::min<std::size_t>(end - start, 255)));
       dialogue.terminal.lines.clear();
       start = end + 1;

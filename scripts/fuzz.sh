@@ -6,7 +6,7 @@ seconds="${SECONDS_PER_TARGET:-20}"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DVX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target $(cd fuzz && ls *_fuzz.cpp | sed 's/\.cpp$//') >/dev/null
 for target in build-fuzz/fuzz/*_fuzz; do
-  corpus="build-fuzz/corpus/$(basename "$target")"
+  corpus="$PWD/build-fuzz/corpus/$(basename "$target")"
   mkdir -p "$corpus"
   "$target" -max_total_time="$seconds" -max_len=512 "$corpus" 2>&1 | tail -n 2
 done

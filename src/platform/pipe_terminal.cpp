@@ -14,17 +14,14 @@ constexpr std::size_t kLineLimit = 255;
 PipeTerminal::PipeTerminal(int fd, ScreenOutput& screen, Charset& charset)
     : fd_(fd), screen_(screen), charset_(charset) {}
 
+// One byte at a time: whatever the program has not read yet is left for the commands it runs,
+// which read the same input after it.
 int PipeTerminal::nextByte() {
-  if (used_ == buffer_.size()) {
-    buffer_.resize(4096);
-    ssize_t n;
-    do n = ::read(fd_, buffer_.data(), buffer_.size());
-    while (n < 0 && errno == EINTR);
-    buffer_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    used_ = 0;
-    if (buffer_.empty()) return -1;
-  }
-  return static_cast<unsigned char>(buffer_[used_++]);
+  unsigned char byte;
+  ssize_t n;
+  do n = ::read(fd_, &byte, 1);
+  while (n < 0 && errno == EINTR);
+  return n == 1 ? byte : -1;
 }
 
 TypedLine PipeTerminal::readLine(int) {
@@ -56,8 +53,6 @@ void PipeTerminal::waitForKey() {
 void PipeTerminal::requestKey() {
   screen_.flush();
   if (isatty(fd_)) tcflush(fd_, TCIFLUSH);
-  buffer_.clear();
-  used_ = 0;
   nextByte();
 }
 

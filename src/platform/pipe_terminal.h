@@ -29,8 +29,6 @@ class PipeTerminal : public Terminal {
   int fd_;
   ScreenOutput& screen_;
   Charset& charset_;
-  std::string buffer_;
-  std::size_t used_ = 0;
 };
 
 }  // namespace vx

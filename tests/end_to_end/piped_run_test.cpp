@@ -85,5 +85,14 @@ TEST_F(PipedRunTest, TypedTextBig5CannotHoldIsLeftOut) {
   EXPECT_NE(result.out.find(prompt() + "ver\n\nVX_DOS Version 1.0\n"), std::string::npos);
 }
 
+TEST_F(PipedRunTest, ACommandReadsTheInputThatFollowsItsLine) {
+  auto result =
+      runProgram(directory.path(), "head -n 1\nfor the command\nqvx-dos\n", {"--charset", "UTF-8"});
+  EXPECT_NE(result.out.find(prompt() + "head -n 1\nfor the command\n" + prompt() + "qvx-dos\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(result.status, 0);
+}
+
 }  // namespace
 }  // namespace vx
