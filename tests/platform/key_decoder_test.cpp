@@ -100,13 +100,12 @@ TEST_F(KeyDecoderTest, SequencesOfEachTerminalFamily) {
 
 TEST_F(KeyDecoderTest, ControlBytesOfTheTable) {
   const std::pair<unsigned char, KeyAction> cases[] = {
-      {0x02, A::WordLeft},   {0x03, A::Break},        {0x05, A::EraseToEnd},
-      {0x06, A::WordRight},  {0x08, A::Backspace},    {0x09, A::Tab},
-      {0x0A, A::Ignore},     {0x0B, A::Home},         {0x0D, A::Enter},
-      {0x0E, A::End},        {0x12, A::ToggleInsert}, {0x14, A::Ignore},
-      {0x15, A::EraseLine},  {0x1C, A::Right},        {0x1D, A::Left},
-      {0x7F, A::Backspace},  {0x00, A::Beep},         {0x07, A::Beep},
-      {0x0C, A::Beep},       {0x1E, A::Beep},         {0x1F, A::Beep},
+      {0x02, A::WordLeft},  {0x03, A::Break}, {0x05, A::EraseToEnd},   {0x06, A::WordRight},
+      {0x08, A::Backspace}, {0x09, A::Tab},   {0x0A, A::Ignore},       {0x0B, A::Home},
+      {0x0D, A::Enter},     {0x0E, A::End},   {0x12, A::ToggleInsert}, {0x14, A::Ignore},
+      {0x15, A::EraseLine}, {0x1C, A::Right}, {0x1D, A::Left},         {0x7F, A::Backspace},
+      {0x00, A::Beep},      {0x07, A::Beep},  {0x0C, A::Beep},         {0x1E, A::Beep},
+      {0x1F, A::Beep},
   };
   for (auto [byte, action] : cases)
     EXPECT_EQ(decode(std::string(1, static_cast<char>(byte))), std::vector<Key>{act(action)})
@@ -126,9 +125,8 @@ TEST_F(KeyDecoderTest, EraseKeyComesFromTheTerminal) {
 }
 
 TEST_F(KeyDecoderTest, BurstsOfKeysAndCharacters) {
-  EXPECT_EQ(decode("a中\x1b[Db\r"),
-            (std::vector<Key>{character("a"), character("中"), act(A::Left), character("b"),
-                              act(A::Enter)}));
+  EXPECT_EQ(decode("a中\x1b[Db\r"), (std::vector<Key>{character("a"), character("中"), act(A::Left),
+                                                      character("b"), act(A::Enter)}));
   // Esc followed at once by a byte that starts no sequence is the Esc key.
   EXPECT_EQ(decode("\x1bx"), (std::vector<Key>{act(A::EraseLine), character("x")}));
   EXPECT_EQ(decode("\x1b\x1b[C"), (std::vector<Key>{act(A::EraseLine), act(A::Right)}));
@@ -140,8 +138,12 @@ TEST_F(KeyDecoderTest, BurstsOfKeysAndCharacters) {
 
 TEST_F(KeyDecoderTest, CharactersBig5CannotHoldAreRefused) {
   EXPECT_EQ(decode("😀a"), (std::vector<Key>{act(A::Beep), character("a")}));
-  EXPECT_EQ(decode("\xff" "b"), (std::vector<Key>{act(A::Beep), character("b")}));
-  EXPECT_EQ(decode("\xe4" "c"), (std::vector<Key>{act(A::Beep), character("c")}));
+  EXPECT_EQ(decode("\xff"
+                   "b"),
+            (std::vector<Key>{act(A::Beep), character("b")}));
+  EXPECT_EQ(decode("\xe4"
+                   "c"),
+            (std::vector<Key>{act(A::Beep), character("c")}));
 }
 
 TEST_F(KeyDecoderTest, LoneEscIsToldFromASequenceByWaiting) {
