@@ -63,6 +63,11 @@ void TtyTerminal::continueAfterStop(EditorRenderer* renderer) {
   if (renderer) renderer->redrawAll();
 }
 
+bool TtyTerminal::inputPending() const {
+  pollfd fd{fd_, POLLIN, 0};
+  return poll(&fd, 1, 0) > 0;
+}
+
 TtyTerminal::Wake TtyTerminal::awaitBytes(EditorRenderer* renderer) {
   for (;;) {
     auto rest = decoder_.waitForRest();
@@ -86,10 +91,12 @@ TtyTerminal::Wake TtyTerminal::awaitBytes(EditorRenderer* renderer) {
       }
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-      char bytes[512];
-      ssize_t n = ::read(fd_, bytes, sizeof bytes);
+      // One byte at a time: what follows the key that ends a read stays in the terminal for
+      // whoever reads next, a command run from the line, say.
+      char byte;
+      ssize_t n = ::read(fd_, &byte, 1);
       if (n > 0) {
-        decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+        decoder_.feed(std::string_view(&byte, 1));
         return Wake::Bytes;
       }
       if (n == 0 || (errno != EINTR && errno != EAGAIN)) return Wake::Ended;
@@ -101,17 +108,8 @@ TypedLine TtyTerminal::readLine(int column) {
   Reading reading(*this);
   LineEditor editor;
   EditorRenderer renderer(screen_, row_, column);
-  renderer.draw(editor.text(), editor.cursor());
+  bool beep = false;
   for (;;) {
-    Wake wake = awaitBytes(&renderer);
-    if (wake != Wake::Bytes) {
-      renderer.finish();
-      if (wake == Wake::Interrupt) return {TypedLine::End::Break, editor.text(), true};
-      if (endingSignal_) throw RunSignalled{endingSignal_};
-      return {TypedLine::End::EndOfInput, {}, false};
-    }
-    // Everything that arrived at once (a paste, an input method's burst) is drawn once.
-    bool beep = false;
     while (auto key = decoder_.next()) {
       LineEditor::Outcome outcome = editor.apply(*key);
       if (outcome == LineEditor::Outcome::Accepted || outcome == LineEditor::Outcome::Broken) {
@@ -123,17 +121,27 @@ TypedLine TtyTerminal::readLine(int column) {
       }
       beep = beep || outcome == LineEditor::Outcome::Beep;
     }
-    renderer.draw(editor.text(), editor.cursor(), beep);
+    // Everything that arrives at once (a paste, an input method's burst) is drawn once.
+    if (!inputPending()) {
+      renderer.draw(editor.text(), editor.cursor(), beep);
+      beep = false;
+    }
+    Wake wake = awaitBytes(&renderer);
+    if (wake == Wake::Bytes) continue;
+    renderer.finish();
+    if (wake == Wake::Interrupt) return {TypedLine::End::Break, editor.text(), true};
+    if (endingSignal_) throw RunSignalled{endingSignal_};
+    return {TypedLine::End::EndOfInput, {}, false};
   }
 }
 
 void TtyTerminal::waitForKey() {
   Reading reading(*this);
-  for (;;) {
+  while (!decoder_.next()) {
     Wake wake = awaitBytes(nullptr);
     if (wake == Wake::Interrupt) breakRun();
     if (wake == Wake::Ended && endingSignal_) throw RunSignalled{endingSignal_};
-    if (wake == Wake::Ended || decoder_.next()) return;
+    if (wake == Wake::Ended) return;
   }
 }
 

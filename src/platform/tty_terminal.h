@@ -32,6 +32,7 @@ class TtyTerminal : public Terminal {
   // Waits until bytes are fed to the decoder or a signal interrupts or ends the wait; a stop
   // and the continuation after it are dealt with inside.
   Wake awaitBytes(EditorRenderer* renderer);
+  bool inputPending() const;
   void stopForShell(EditorRenderer* renderer);
   void continueAfterStop(EditorRenderer* renderer);
 
