@@ -25,8 +25,10 @@ RawMode::RawMode(int fd) {
   if (tcgetattr(fd, &saved) == 0) terminalFd = fd;
 }
 
+// Applied again even when raw already: a shell may have set its own modes while the program
+// was stopped.
 void RawMode::enter() {
-  if (terminalFd < 0 || rawActive) return;
+  if (terminalFd < 0) return;
   termios raw = saved;
   raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR | BRKINT);

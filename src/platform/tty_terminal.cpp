@@ -59,7 +59,7 @@ void TtyTerminal::stopForShell(EditorRenderer* renderer) {
 }
 
 void TtyTerminal::continueAfterStop(EditorRenderer* renderer) {
-  raw_.enter();  // a shell may have set its own modes meanwhile
+  raw_.enter();
   if (renderer) renderer->redrawAll();
 }
 
