@@ -19,17 +19,6 @@ std::size_t unitLength(std::string_view text, std::size_t at) {
   return isLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
 }
 
-// The byte offset where two lines stop sharing the same characters.
-std::size_t sharedLength(std::string_view a, std::string_view b) {
-  std::size_t at = 0;
-  while (at < a.size() && at < b.size()) {
-    std::size_t length = unitLength(b, at);
-    if (unitLength(a, at) != length || a.substr(at, length) != b.substr(at, length)) break;
-    at += length;
-  }
-  return at;
-}
-
 }  // namespace
 
 EditorRenderer::EditorRenderer(ScreenOutput& screen, Big5Text promptRow, int startColumn)
@@ -100,19 +89,42 @@ void EditorRenderer::moveTo(Place place) {
   at_.column = place.column;
 }
 
-// Rewrites the line from its first changed character to its end.
-void EditorRenderer::writeFrom(const Big5Text& line, const Layout& layout, std::size_t shared) {
-  auto first = std::find_if(layout.cells.begin(), layout.cells.end(),
-                            [&](const Cell& cell) { return cell.offset >= shared; });
-  if (first == layout.cells.end()) return;
-  Place prefixEnd = first == layout.cells.begin() ? Place{0, startColumn_} : endOf(*(first - 1));
-  moveTo(prefixEnd.column == kScreenWidth ? first->place : prefixEnd);
-  for (auto cell = first; cell != layout.cells.end(); ++cell) {
-    if (cell->place.row != at_.row) {
-      eraseRestOfRow();  // a two-column character did not fit where an earlier line had one
-      nextRow();
+// Rewrites the characters that are not on screen where the line puts them, and erases what the
+// line drawn before left beyond them.
+void EditorRenderer::writeChanges(const Big5Text& line, const Layout& next, const Layout& old) {
+  std::vector<int> oldRowEnds;  // the column where the old line ends on each row
+  for (const Cell& cell : old.cells) {
+    oldRowEnds.resize(static_cast<std::size_t>(cell.place.row) + 1, 0);
+    oldRowEnds.back() = endOf(cell).column;
+  }
+  auto eraseBehind = [&](Place end) {
+    auto row = static_cast<std::size_t>(end.row);
+    if (end.column >= kScreenWidth || row >= oldRowEnds.size() || oldRowEnds[row] <= end.column)
+      return;
+    moveTo(end);
+    eraseRestOfRow();
+  };
+  auto oldCell = old.cells.begin();
+  Place end{0, startColumn_};
+  for (const Cell& cell : next.cells) {
+    if (cell.place.row != end.row) eraseBehind(end);  // a two-column character went on
+    while (oldCell != old.cells.end() &&
+           (oldCell->place.row < cell.place.row ||
+            (oldCell->place.row == cell.place.row && oldCell->place.column < cell.place.column)))
+      ++oldCell;
+    bool shown = oldCell != old.cells.end() && oldCell->place == cell.place &&
+                 std::string_view(drawn_).substr(oldCell->offset, oldCell->length) ==
+                     std::string_view(line).substr(cell.offset, cell.length);
+    if (!shown) {
+      moveTo(cell.place);
+      writeCell(line, cell);
     }
-    writeCell(line, *cell);
+    end = endOf(cell);
+  }
+  eraseBehind(end);
+  for (auto row = static_cast<std::size_t>(end.row) + 1; row < oldRowEnds.size(); ++row) {
+    moveTo({static_cast<int>(row), 0});
+    eraseRestOfRow();
   }
 }
 
@@ -124,21 +136,8 @@ void EditorRenderer::writeCell(std::string_view text, const Cell& cell) {
 void EditorRenderer::draw(const Big5Text& line, std::size_t cursor, bool beep) {
   if (beep) screen_.write("\a");
   Layout next = layOut(line, startColumn_);
-  std::size_t shared = sharedLength(drawn_, line);
-  if (shared < line.size() || shared < drawn_.size()) {
-    writeFrom(line, next, shared);
-    Place oldEnd = layOut(drawn_, startColumn_).end;
-    if (oldEnd.row > next.end.row ||
-        (oldEnd.row == next.end.row && oldEnd.column > next.end.column)) {
-      moveTo(next.end.column == kScreenWidth ? Place{next.end.row + 1, 0} : next.end);
-      eraseRestOfRow();
-      while (at_.row < oldEnd.row) {
-        nextRow();
-        eraseRestOfRow();
-      }
-    }
-    drawn_ = line;
-  }
+  writeChanges(line, next, layOut(drawn_, startColumn_));
+  drawn_ = line;
   drawnCursor_ = cursor;
   moveTo(insertionPlace(next, cursor));
   screen_.flush();

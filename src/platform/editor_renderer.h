@@ -11,8 +11,8 @@ namespace vx {
 
 // Draws the line being edited on rows of the console's 80-column screen, from the column where
 // the prompt left the cursor, and leaves the terminal's cursor at the insertion point, where an
-// input method shows what it composes. Each draw rewrites only what changed since the last one
-// and goes out in one write.
+// input method shows what it composes. Each draw rewrites only the characters that moved or changed
+// since the last one and goes out in one write.
 class EditorRenderer {
  public:
   // `promptRow` holds the screen bytes on the cursor's row before the line, which ends at
@@ -44,7 +44,7 @@ class EditorRenderer {
   static Layout layOut(std::string_view text, int startColumn);
   static Place endOf(const Cell& cell);
   Place insertionPlace(const Layout& layout, std::size_t cursor) const;
-  void writeFrom(const Big5Text& line, const Layout& layout, std::size_t shared);
+  void writeChanges(const Big5Text& line, const Layout& next, const Layout& old);
   void writeCell(std::string_view text, const Cell& cell);
   void moveTo(Place place);
   void nextRow();
