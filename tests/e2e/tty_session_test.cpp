@@ -248,6 +248,18 @@ TEST(TtyEnds, EveryEndRestoresTheTerminal) {
   }
 }
 
+TEST(TtyEnds, InterruptOutsideTheEditorEndsAsTheBreakDoes) {
+  StartDirectory directory;
+  PtyProgram program(directory.path());
+  ASSERT_TRUE(program.waitForText(directory.prompt()));
+  program.type("你好嗎\r你好嗎\r你好嗎\r你好嗎\r你好嗎\r你好嗎\r");
+  ASSERT_TRUE(program.waitForText("不跟你說了"));  // the key wait of the greeting limit
+  program.signal(SIGINT);
+  ASSERT_TRUE(program.waitForText("*中斷*\n請按任意鍵返回系統"));
+  EXPECT_EQ(program.pressKeyUntilExit(), 130);
+  EXPECT_TRUE(sameSettings(program.settings(), program.initialSettings()));
+}
+
 TEST(TtyEnds, ErrorReportAsksForAFreshKey) {
   StartDirectory directory(false);
   PtyProgram program(directory.path());
