@@ -12,6 +12,7 @@
 #include "platform/sound/sound_choice.h"
 #include "platform/system_clock.h"
 #include "platform/system_shell.h"
+#include "platform/terminal_signals.h"
 #include "prompt/run_program.h"
 
 namespace {
@@ -34,7 +35,8 @@ int failStartup(const char* message) {
   return kExitError;
 }
 
-int runDialogue(vx::Charset& charset, vx::ToneSink& sink) {
+// The exit status; a run ended by a signal ends the program by that signal.
+int runDialogue(vx::Charset& charset, vx::ToneSink& sink, int& endedBySignal) {
   vx::HostTerminal host = vx::openHostTerminal(charset);
   vx::Console console(*host.terminal);
   vx::LocaleText localeText;
@@ -54,6 +56,9 @@ int runDialogue(vx::Charset& charset, vx::ToneSink& sink) {
   } catch (const vx::RunBroken&) {
     vx::reportBreak(console);
     status = kExitBreak;
+  } catch (const vx::RunSignalled& ended) {
+    console.lineBreak();
+    endedBySignal = ended.signal;
   }
   files.closeAll();
   music.stop();
@@ -92,7 +97,10 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   try {
-    return runDialogue(*charset, *sink);
+    int endedBySignal = 0;
+    int status = runDialogue(*charset, *sink, endedBySignal);
+    if (endedBySignal) vx::endBySignal(endedBySignal);
+    return status;
   } catch (const std::bad_alloc&) {
     return failStartup(charset->fromUtf8("主記憶體空間不足").c_str());
   }

@@ -66,6 +66,21 @@ char32_t Charset::codePointOf(std::string_view big5Character) {
   return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
 }
 
+int Charset::characterLength(std::string_view text) {
+  auto* toUnicode = static_cast<iconv_t>(localToUnicode_.get());
+  iconv(toUnicode, nullptr, nullptr, nullptr, nullptr);
+  char unit[4];
+  char* unitPtr = unit;
+  std::size_t unitLeft = sizeof unit;
+  char* in = const_cast<char*>(text.data());
+  std::size_t inLeft = text.size();
+  // Room for one code point: iconv stops after the first character.
+  std::size_t result = iconv(toUnicode, &in, &inLeft, &unitPtr, &unitLeft);
+  if (unitLeft == 0) return static_cast<int>(text.size() - inLeft);
+  if (result == static_cast<std::size_t>(-1) && errno == EINVAL) return 0;
+  return -1;
+}
+
 Big5Text Charset::toBig5(std::string_view text, int* refused) {
   auto* toUnicode = static_cast<iconv_t>(localToUnicode_.get());
   iconv(toUnicode, nullptr, nullptr, nullptr, nullptr);

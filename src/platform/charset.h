@@ -28,6 +28,9 @@ class Charset {
   // Text in this charset as Big5; characters that Big5 cannot hold are left out and counted in
   // `refused`, bytes that form no character too.
   Big5Text toBig5(std::string_view text, int* refused = nullptr);
+  // Bytes in the first character of `text`: 0 when `text` ends inside it, -1 when the first
+  // bytes form no character of this charset.
+  int characterLength(std::string_view text);
   // Unicode code point of one Big5 character, 0 when it is none.
   char32_t codePointOf(std::string_view big5Character);
 

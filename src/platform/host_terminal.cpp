@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/pipe_terminal.h"
+#include "platform/tty_terminal.h"
 
 namespace vx {
 
@@ -14,7 +15,10 @@ HostTerminal openHostTerminal(Charset& charset) {
   bool colours = outputIsTerminal && !(noColour && *noColour);
   HostTerminal host;
   host.screen = std::make_unique<ScreenOutput>(STDOUT_FILENO, charset, outputIsTerminal, colours);
-  host.terminal = std::make_unique<PipeTerminal>(STDIN_FILENO, *host.screen, charset);
+  if (outputIsTerminal && isatty(STDIN_FILENO))
+    host.terminal = std::make_unique<TtyTerminal>(STDIN_FILENO, *host.screen, charset, colours);
+  else
+    host.terminal = std::make_unique<PipeTerminal>(STDIN_FILENO, *host.screen, charset);
   return host;
 }
 

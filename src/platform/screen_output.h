@@ -17,6 +17,8 @@ class ScreenOutput {
   ~ScreenOutput();
 
   void write(std::string_view screenBytes);
+  // Bytes for the terminal as they stand: the line editor's cursor movements and erasures.
+  void writeControl(std::string_view terminalBytes) { pending_ += terminalBytes; }
   void setColour(int colour);
   void flush();
   // Back to the terminal's own colour, for the end of the run and for child commands.

@@ -1,0 +1,127 @@
+#include "platform/line_editor.h"
+
+namespace vx {
+
+namespace {
+constexpr std::size_t kTabWidth = 8;
+
+bool isAsciiLetterOrDigit(unsigned char byte) {
+  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+         (byte >= '0' && byte <= '9');
+}
+}  // namespace
+
+std::size_t LineEditor::unitLength(std::size_t at) const {
+  return isLeadByte(static_cast<unsigned char>(text_[at])) && at + 1 < text_.size() ? 2 : 1;
+}
+
+// Trail bytes can look like lead bytes, so the characters are counted from the start.
+std::size_t LineEditor::previousStart(std::size_t at) const {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < at; i += unitLength(i)) start = i;
+  return start;
+}
+
+bool LineEditor::isWordUnit(std::size_t at) const {
+  return unitLength(at) == 2 || isAsciiLetterOrDigit(static_cast<unsigned char>(text_[at]));
+}
+
+std::size_t LineEditor::wordLeft() const {
+  std::size_t at = cursor_;
+  while (at > 0 && !isWordUnit(previousStart(at))) at = previousStart(at);
+  while (at > 0 && isWordUnit(previousStart(at))) at = previousStart(at);
+  return at;
+}
+
+std::size_t LineEditor::wordRight() const {
+  std::size_t at = cursor_;
+  while (at < text_.size() && isWordUnit(at)) at += unitLength(at);
+  while (at < text_.size() && !isWordUnit(at)) at += unitLength(at);
+  return at;
+}
+
+// Overwrites the character under the cursor, or inserts before it; false when the line would
+// grow past its limit.
+bool LineEditor::type(const Big5Text& character) {
+  std::size_t replaced = inserting_ || cursor_ == text_.size() ? 0 : unitLength(cursor_);
+  if (text_.size() - replaced + character.size() > kEditorLineLimit) return false;
+  text_.replace(cursor_, replaced, character);
+  cursor_ += character.size();
+  return true;
+}
+
+bool LineEditor::typeTab() {
+  do {
+    if (!type(" ")) return false;
+  } while (cursor_ % kTabWidth != 0);
+  return true;
+}
+
+LineEditor::Outcome LineEditor::apply(const Key& key) {
+  bool keepsInsert = false;
+  Outcome outcome = Outcome::Edited;
+  switch (key.action) {
+    case KeyAction::Character:
+      if (!type(key.character)) outcome = Outcome::Beep;
+      keepsInsert = true;
+      break;
+    case KeyAction::Tab:
+      if (!typeTab()) outcome = Outcome::Beep;
+      keepsInsert = true;
+      break;
+    case KeyAction::Backspace:
+      if (cursor_ > 0) {
+        std::size_t start = previousStart(cursor_);
+        text_.erase(start, cursor_ - start);
+        cursor_ = start;
+      }
+      keepsInsert = true;
+      break;
+    case KeyAction::Delete:
+      if (cursor_ < text_.size()) text_.erase(cursor_, unitLength(cursor_));
+      keepsInsert = true;
+      break;
+    case KeyAction::ToggleInsert:
+      inserting_ = !inserting_;
+      keepsInsert = true;
+      break;
+    case KeyAction::EraseLine:
+      text_.clear();
+      cursor_ = 0;
+      break;
+    case KeyAction::EraseToEnd:
+      text_.erase(cursor_);
+      break;
+    case KeyAction::Home:
+      cursor_ = 0;
+      break;
+    case KeyAction::End:
+      cursor_ = text_.size();
+      break;
+    case KeyAction::Left:
+      if (cursor_ > 0) cursor_ = previousStart(cursor_);
+      break;
+    case KeyAction::Right:
+      if (cursor_ < text_.size()) cursor_ += unitLength(cursor_);
+      break;
+    case KeyAction::WordLeft:
+      cursor_ = wordLeft();
+      break;
+    case KeyAction::WordRight:
+      cursor_ = wordRight();
+      break;
+    case KeyAction::Enter:
+      outcome = Outcome::Accepted;
+      break;
+    case KeyAction::Break:
+      return Outcome::Broken;
+    case KeyAction::Ignore:
+      return Outcome::Edited;
+    case KeyAction::Beep:
+      return Outcome::Beep;
+  }
+  if (!keepsInsert) inserting_ = false;
+  return outcome;
+}
+
+}  // namespace vx

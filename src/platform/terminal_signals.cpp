@@ -1,0 +1,120 @@
+#include "platform/terminal_signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "platform/raw_mode.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int kPassedOn[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kWhileReading[] = {SIGTSTP, SIGCONT};
+constexpr int kFatal[] = {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kSignalLimit = 65;
+
+// Shared with the handlers, hence outside the object.
+int wakePipe[2] = {-1, -1};
+volatile std::sig_atomic_t commandRunning = 0;
+volatile std::sig_atomic_t resetColours = 0;
+struct sigaction previous[kSignalLimit];
+bool installed[kSignalLimit];
+
+void passOn(int signal) {
+  if (signal == SIGINT && commandRunning) return;
+  int savedErrno = errno;
+  auto note = static_cast<unsigned char>(signal);
+  [[maybe_unused]] ssize_t written = ::write(wakePipe[1], &note, 1);
+  errno = savedErrno;
+}
+
+void dieRestored(int signal) {
+  if (signal == SIGQUIT && commandRunning) return;
+  restoreTerminalInHandler();
+  if (resetColours) [[maybe_unused]]
+    ssize_t written = ::write(STDOUT_FILENO, "\x1b[0m", 4);
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigaction(signal, &fallback, nullptr);
+  raise(signal);  // delivered with the default action as the handler returns
+}
+
+void install(int signal, void (*handler)(int)) {
+  sigaction(signal, nullptr, &previous[signal]);
+  if (previous[signal].sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  installed[signal] = true;
+}
+
+void uninstall(int signal) {
+  if (installed[signal]) sigaction(signal, &previous[signal], nullptr);
+  installed[signal] = false;
+}
+
+}  // namespace
+
+TerminalSignals::TerminalSignals(bool colours) {
+  resetColours = colours;
+  if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) < 0) return;
+  for (int signal : kPassedOn) install(signal, passOn);
+  for (int signal : kFatal) install(signal, dieRestored);
+}
+
+TerminalSignals::~TerminalSignals() {
+  for (int signal : kWhileReading) uninstall(signal);
+  for (int signal : kPassedOn) uninstall(signal);
+  for (int signal : kFatal) uninstall(signal);
+  for (int& fd : wakePipe) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+}
+
+int TerminalSignals::wakeFd() const { return wakePipe[0]; }
+
+int TerminalSignals::take() {
+  unsigned char note;
+  return ::read(wakePipe[0], &note, 1) == 1 ? note : 0;
+}
+
+void TerminalSignals::setCommandRunning(bool running) { commandRunning = running; }
+
+void TerminalSignals::setReading(bool reading) {
+  if (wakePipe[0] < 0) return;
+  for (int signal : kWhileReading) {
+    if (reading)
+      install(signal, passOn);
+    else
+      uninstall(signal);
+  }
+}
+
+void TerminalSignals::stopProgram() {
+  struct sigaction stop {
+  }, handler;
+  stop.sa_handler = SIG_DFL;
+  sigaction(SIGTSTP, &stop, &handler);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &handler, nullptr);
+}
+
+void endBySignal(int signal) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigaction(signal, &fallback, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  _exit(128 + signal);
+}
+
+}  // namespace vx

@@ -1,0 +1,172 @@
+#include "platform/tty_terminal.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "console/errors.h"
+#include "platform/line_editor.h"
+
+namespace vx {
+
+// Raw mode and the routing of the stop signals, for as long as keys are read.
+class TtyTerminal::Reading {
+ public:
+  explicit Reading(TtyTerminal& terminal) : terminal_(terminal) {
+    terminal_.screen_.flush();
+    terminal_.signals_.setReading(true);
+    terminal_.raw_.enter();
+  }
+  ~Reading() {
+    terminal_.raw_.leave();
+    terminal_.signals_.setReading(false);
+  }
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+
+ private:
+  TtyTerminal& terminal_;
+};
+
+TtyTerminal::TtyTerminal(int inputFd, ScreenOutput& screen, Charset& charset, bool colours)
+    : fd_(inputFd),
+      screen_(screen),
+      raw_(inputFd),
+      signals_(colours),
+      decoder_(charset, raw_.eraseByte()) {}
+
+void TtyTerminal::write(std::string_view screenBytes) {
+  screen_.write(screenBytes);
+  std::size_t rowStart = screenBytes.find_last_of("\n\v\f");
+  if (rowStart == std::string_view::npos)
+    row_ += screenBytes;
+  else
+    row_ = screenBytes.substr(rowStart + 1);
+}
+
+void TtyTerminal::stopForShell(EditorRenderer* renderer) {
+  if (renderer) renderer->finish();
+  screen_.resetColour();
+  screen_.flush();
+  raw_.leave();
+  TerminalSignals::stopProgram();
+  // Continued: SIGCONT's note brings the redraw (none comes when the stop was refused).
+  raw_.enter();
+  screen_.restoreColour();
+}
+
+void TtyTerminal::continueAfterStop(EditorRenderer* renderer) {
+  raw_.enter();
+  if (renderer) renderer->redrawAll();
+}
+
+bool TtyTerminal::inputPending() const {
+  pollfd fd{fd_, POLLIN, 0};
+  return poll(&fd, 1, 0) > 0;
+}
+
+TtyTerminal::Wake TtyTerminal::awaitBytes(EditorRenderer* renderer) {
+  for (;;) {
+    auto rest = decoder_.waitForRest();
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}};
+    int ready = poll(fds, 2, rest ? static_cast<int>(rest->count()) : -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return Wake::Ended;
+    if (ready == 0) {
+      decoder_.giveUpWaiting();
+      return Wake::Bytes;
+    }
+    if (fds[1].revents & POLLIN) {
+      while (int signal = signals_.take()) {
+        if (signal == SIGINT) return Wake::Interrupt;
+        if (signal == SIGTERM || signal == SIGHUP) {
+          endingSignal_ = signal;
+          return Wake::Ended;
+        }
+        if (signal == SIGTSTP) stopForShell(renderer);
+        if (signal == SIGCONT) continueAfterStop(renderer);
+      }
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      // One byte at a time: what follows the key that ends a read stays in the terminal for
+      // whoever reads next, a command run from the line, say.
+      char byte;
+      ssize_t n = ::read(fd_, &byte, 1);
+      if (n > 0) {
+        decoder_.feed(std::string_view(&byte, 1));
+        return Wake::Bytes;
+      }
+      if (n == 0 || (errno != EINTR && errno != EAGAIN)) return Wake::Ended;
+    }
+  }
+}
+
+TypedLine TtyTerminal::readLine(int column) {
+  Reading reading(*this);
+  LineEditor editor;
+  EditorRenderer renderer(screen_, row_, column);
+  bool beep = false;
+  for (;;) {
+    while (auto key = decoder_.next()) {
+      LineEditor::Outcome outcome = editor.apply(*key);
+      if (outcome == LineEditor::Outcome::Accepted || outcome == LineEditor::Outcome::Broken) {
+        renderer.draw(editor.text(), editor.cursor(), beep);
+        renderer.finish();
+        auto end = outcome == LineEditor::Outcome::Accepted ? TypedLine::End::Enter
+                                                            : TypedLine::End::Break;
+        return {end, editor.text(), true};
+      }
+      beep = beep || outcome == LineEditor::Outcome::Beep;
+    }
+    // Everything that arrives at once (a paste, an input method's burst) is drawn once.
+    if (!inputPending()) {
+      renderer.draw(editor.text(), editor.cursor(), beep);
+      beep = false;
+    }
+    Wake wake = awaitBytes(&renderer);
+    if (wake == Wake::Bytes) continue;
+    renderer.finish();
+    if (wake == Wake::Interrupt) return {TypedLine::End::Break, editor.text(), true};
+    if (endingSignal_) throw RunSignalled{endingSignal_};
+    return {TypedLine::End::EndOfInput, {}, false};
+  }
+}
+
+void TtyTerminal::waitForKey() {
+  Reading reading(*this);
+  while (!decoder_.next()) {
+    Wake wake = awaitBytes(nullptr);
+    if (wake == Wake::Interrupt) breakRun();
+    if (wake == Wake::Ended && endingSignal_) throw RunSignalled{endingSignal_};
+    if (wake == Wake::Ended) return;
+  }
+}
+
+void TtyTerminal::requestKey() {
+  Reading reading(*this);
+  tcflush(fd_, TCIFLUSH);
+  decoder_.clear();
+  // Interrupts that came before the request do not answer it; an ending signal does.
+  while (int signal = signals_.take())
+    if (signal == SIGTERM || signal == SIGHUP) return;
+  for (;;) {
+    if (awaitBytes(nullptr) != Wake::Bytes || decoder_.next()) return;
+  }
+}
+
+void TtyTerminal::suspend() {
+  screen_.resetColour();
+  screen_.flush();
+  signals_.setCommandRunning(true);
+}
+
+void TtyTerminal::resume() {
+  signals_.setCommandRunning(false);
+  row_.clear();
+  screen_.restoreColour();
+}
+
+}  // namespace vx

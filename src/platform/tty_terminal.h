@@ -1,0 +1,48 @@
+#pragma once
+
+#include "console/terminal.h"
+#include "platform/charset.h"
+#include "platform/editor_renderer.h"
+#include "platform/key_decoder.h"
+#include "platform/raw_mode.h"
+#include "platform/screen_output.h"
+#include "platform/terminal_signals.h"
+
+namespace vx {
+
+// The user's terminal as keyboard and screen: lines edited in raw mode, single keys, and the
+// signals that end or pause the run taken in the keyboard loop. The terminal is raw only while
+// keys are read and has its own settings back at every other moment.
+class TtyTerminal : public Terminal {
+ public:
+  TtyTerminal(int inputFd, ScreenOutput& screen, Charset& charset, bool colours);
+
+  void write(std::string_view screenBytes) override;
+  void setColour(int colour) override { screen_.setColour(colour); }
+  TypedLine readLine(int column) override;
+  void waitForKey() override;
+  void requestKey() override;
+  void suspend() override;
+  void resume() override;
+  bool isWatched() const override { return true; }
+
+ private:
+  enum class Wake { Bytes, Interrupt, Ended };
+  class Reading;
+  // Waits until bytes are fed to the decoder or a signal interrupts or ends the wait; a stop
+  // and the continuation after it are dealt with inside.
+  Wake awaitBytes(EditorRenderer* renderer);
+  bool inputPending() const;
+  void stopForShell(EditorRenderer* renderer);
+  void continueAfterStop(EditorRenderer* renderer);
+
+  int fd_;
+  ScreenOutput& screen_;
+  RawMode raw_;
+  TerminalSignals signals_;
+  KeyDecoder decoder_;
+  Big5Text row_;  // the screen bytes written since the last line break: the prompt's row
+  int endingSignal_ = 0;
+};
+
+}  // namespace vx

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/vterm_screen.h"
+
+namespace vx::testing {
+
+using namespace std::chrono_literals;
+
+// The built program on a pseudo-terminal of 80 by 24, in a session of its own under a parent
+// that puts it in the foreground as a shell does, its screen read back through a terminal
+// emulator. Every wait has a time limit; whatever is left is killed at the end.
+class PtyProgram {
+ public:
+  explicit PtyProgram(const std::string& directory, std::vector<std::string> arguments = {});
+  ~PtyProgram();
+  PtyProgram(const PtyProgram&) = delete;
+  PtyProgram& operator=(const PtyProgram&) = delete;
+
+  void type(std::string_view bytes);
+  // Output from another program on the same terminal, such as the shell's.
+  void showOnTerminal(std::string_view bytes);
+  // Reads the screen until `holds` is true of it; false when `limit` passes first.
+  bool waitFor(const std::function<bool(const VtermScreen&)>& holds,
+               std::chrono::milliseconds limit = 5s);
+  bool waitForText(std::string_view utf8, std::chrono::milliseconds limit = 5s);
+  // The exit status as a shell reports it (128 + the signal for a program a signal ended).
+  std::optional<int> waitForExit(std::chrono::milliseconds limit = 5s);
+  // Presses a key every so often until the program ends (a key request throws away the keys
+  // typed during its pause).
+  std::optional<int> pressKeyUntilExit(std::chrono::milliseconds limit = 5s);
+  // Whether the program reaches the state of /proc/PID/stat ('T' stopped, 'S' sleeping).
+  bool waitForState(char state, std::chrono::milliseconds limit = 5s);
+  // Whether the program comes to run a command of its own.
+  bool waitForCommand(std::chrono::milliseconds limit = 5s);
+  void signal(int signal);
+
+  // The terminal's settings now, and before the program started.
+  termios settings() const;
+  const termios& initialSettings() const { return initial_; }
+
+  const VtermScreen& screen() const { return screen_; }
+  // The last row that starts with `prefix`, or -1.
+  int lastRowStartingWith(std::string_view prefix) const;
+
+ private:
+  void pump(std::chrono::milliseconds limit);
+
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t parent_ = -1;   // the stand-in for the shell
+  pid_t program_ = -1;  // the program itself
+  std::optional<int> status_;
+  termios initial_{};
+  VtermScreen screen_{24, 80};
+};
+
+// Whether two terminal settings agree in every field that matters.
+bool sameSettings(const termios& a, const termios& b);
+
+}  // namespace vx::testing

@@ -1,0 +1,91 @@
+#include "support/vterm_screen.h"
+
+#include <vterm.h>
+
+namespace vx::testing {
+
+namespace {
+
+void appendUtf8(std::string& out, uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | code >> 6);
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | code >> 12);
+    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | code >> 18);
+    out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+int countBell(void* user) {
+  ++*static_cast<int*>(user);
+  return 1;
+}
+
+const VTermScreenCallbacks* callbacks() {
+  static VTermScreenCallbacks counting = [] {
+    VTermScreenCallbacks all{};
+    all.bell = countBell;
+    return all;
+  }();
+  return &counting;
+}
+
+}  // namespace
+
+VtermScreen::VtermScreen(int rows, int columns)
+    : vt_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
+  vterm_set_utf8(vt_, 1);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_set_callbacks(screen_, callbacks(), &bells_);
+  vterm_screen_reset(screen_, 1);
+}
+
+VtermScreen::~VtermScreen() { vterm_free(vt_); }
+
+void VtermScreen::feed(std::string_view bytes) {
+  vterm_input_write(vt_, bytes.data(), bytes.size());
+}
+
+std::string VtermScreen::row(int row) const {
+  std::string text;
+  for (int column = 0; column < columns_;) {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+    if (cell.chars[0] == 0) text += ' ';
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
+      appendUtf8(text, cell.chars[i]);
+    column += cell.width > 0 ? cell.width : 1;
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string VtermScreen::text() const {
+  std::string all;
+  for (int r = 0; r < rows_; ++r) all += row(r) + "\n";
+  all.erase(all.find_last_not_of('\n') + 1);
+  return all;
+}
+
+int VtermScreen::foreground(int row, int column) const {
+  VTermScreenCell cell;
+  vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+  if (VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) || !VTERM_COLOR_IS_INDEXED(&cell.fg)) return -1;
+  return cell.fg.indexed.idx;
+}
+
+VtermScreen::Position VtermScreen::cursor() const {
+  VTermPos position;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &position);
+  return {position.row, position.col};
+}
+
+}  // namespace vx::testing

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace vx::testing {
+
+// A terminal emulator's screen fed with what the program writes, read back cell by cell.
+class VtermScreen {
+ public:
+  VtermScreen(int rows, int columns);
+  ~VtermScreen();
+  VtermScreen(const VtermScreen&) = delete;
+  VtermScreen& operator=(const VtermScreen&) = delete;
+
+  void feed(std::string_view bytes);
+  // A row as UTF-8, each character once, trailing blanks dropped.
+  std::string row(int row) const;
+  // All rows joined by line breaks, empty rows at the bottom dropped.
+  std::string text() const;
+  // The palette index of a cell's foreground colour, -1 for the default colour.
+  int foreground(int row, int column) const;
+  struct Position {
+    int row;
+    int column;
+    bool operator==(const Position&) const = default;
+  };
+  Position cursor() const;
+  int bells() const { return bells_; }
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+  int rows_;
+  int columns_;
+  int bells_ = 0;
+};
+
+}  // namespace vx::testing
