@@ -18,6 +18,7 @@ class Console {
   void printNumber(Single value);  // in the continuing form
   void setForeground(int colour);
   void waitForKey();
+  void flush() { terminal_.flush(); }
   // Shows `prompt`, reads lines until one holds exactly one field, and returns that field.
   Big5Text inputFields(const Big5Text& prompt);
 

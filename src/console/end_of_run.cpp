@@ -20,6 +20,7 @@ void requestKeyIfWatched(Console& console) {
   if (!console.terminal().isWatched()) return;
   console.lineBreak();
   console.writeRaw(big5("請按任意鍵返回系統"));
+  console.flush();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   console.terminal().requestKey();
   console.lineBreak();

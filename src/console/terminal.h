@@ -23,6 +23,8 @@ class Terminal {
   virtual ~Terminal() = default;
   virtual void write(std::string_view screenBytes) = 0;
   virtual void setColour(int colour) = 0;
+  // Shows everything written so far, before the program waits without reading keys.
+  virtual void flush() = 0;
   // Reads one line; `column` is the 0-based column of the cursor on the console's model.
   virtual TypedLine readLine(int column) = 0;
   virtual void waitForKey() = 0;

@@ -16,6 +16,7 @@ class PipeTerminal : public Terminal {
 
   void write(std::string_view screenBytes) override { screen_.write(screenBytes); }
   void setColour(int colour) override { screen_.setColour(colour); }
+  void flush() override { screen_.flush(); }
   TypedLine readLine(int column) override;
   void waitForKey() override;
   void requestKey() override;

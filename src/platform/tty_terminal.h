@@ -19,6 +19,7 @@ class TtyTerminal : public Terminal {
 
   void write(std::string_view screenBytes) override;
   void setColour(int colour) override { screen_.setColour(colour); }
+  void flush() override { screen_.flush(); }
   TypedLine readLine(int column) override;
   void waitForKey() override;
   void requestKey() override;

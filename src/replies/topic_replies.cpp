@@ -48,7 +48,9 @@ void answerTopics(Session& session) {
     for (const TopicReply& row : kTopicReplies) {
       if (!isRaised(flags.*row.topic)) continue;
       session.console.printLine(big5(row.reply));
-      if (row.sings) session.music.playMusic(kSong);
+      if (!row.sings) continue;
+      session.console.flush();  // the song line stands on the screen while the tune plays
+      session.music.playMusic(kSong);
     }
     answered(session);
   }

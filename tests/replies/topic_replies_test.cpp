@@ -15,6 +15,7 @@ class ScreenAtPlay : public ToneSink {
   explicit ScreenAtPlay(const testing::RecordingTerminal& terminal) : terminal_(terminal) {}
   void play(const std::vector<Tone>& queue, bool foreground) override {
     screenSoFar.push_back(terminal_.screen);
+    flushedBefore = terminal_.flushes > 0;
     tones = queue;
     wasForeground = foreground;
   }
@@ -22,6 +23,7 @@ class ScreenAtPlay : public ToneSink {
   std::vector<std::string> screenSoFar;
   std::vector<Tone> tones;
   bool wasForeground = false;
+  bool flushedBefore = false;
 
  private:
   const testing::RecordingTerminal& terminal_;
@@ -39,6 +41,7 @@ TEST(TopicRepliesTest, TheSongLineIsFollowedByTheTuneBeforeTheNextTopic) {
   EXPECT_EQ(sink.screenSoFar[0], song);
   EXPECT_EQ(dialogue.terminal.screen, song + screenOf("我常去士林跳,一起去吧\n"));
   EXPECT_TRUE(sink.wasForeground);
+  EXPECT_TRUE(sink.flushedBefore);
   ASSERT_EQ(sink.tones.size(), 28u);
   EXPECT_EQ(sink.tones[0], (Tone{1047, 175}));
   EXPECT_EQ(sink.tones[1], (Tone{0, 25}));

@@ -21,6 +21,7 @@ class RecordingTerminal : public Terminal {
     lines.pop_front();
     return line;
   }
+  void flush() override { ++flushes; }
   void waitForKey() override { ++keyWaits; }
   void requestKey() override { ++keyRequests; }
   void suspend() override { ++suspends; }
@@ -33,6 +34,7 @@ class RecordingTerminal : public Terminal {
   int keyWaits = 0;
   int keyRequests = 0;
   int suspends = 0;
+  int flushes = 0;
   bool watched = false;
 };
 

@@ -67,13 +67,6 @@ class SongEndToEndTest : public ::testing::Test {
     return result;
   }
 
-  // The song reply needs the dispatcher and the music-string parser; until both are in the
-  // program the line goes elsewhere (or the parser gives up), and there is nothing to check.
-  bool songAnswered(const ProgramRun& result) {
-    return result.err.find("not built yet") == std::string::npos &&
-           result.out.find("唱給你聽") != std::string::npos;
-  }
-
   fs::path dir;
 };
 
@@ -81,7 +74,7 @@ const std::string kSongInput = "你會唱歌嗎\nqvx-dos\n";
 
 TEST_F(SongEndToEndTest, TheSongGoesIntoTheWavFileNoteByNote) {
   ProgramRun result = run({"--charset", "UTF-8", "--sound", "song.wav"}, kSongInput);
-  if (!songAnswered(result)) GTEST_SKIP() << "the song reply is not in the program yet";
+  ASSERT_NE(result.out.find("唱給你聽"), std::string::npos) << result.out;
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   testing::WavFile wav = testing::readWav((dir / "song.wav").string());
@@ -118,7 +111,7 @@ TEST_F(SongEndToEndTest, TheSongGoesIntoTheWavFileNoteByNote) {
 
 TEST_F(SongEndToEndTest, WithSoundAutoTheRunPrintsWhatItDoesWithSoundOff) {
   ProgramRun muted = run({"--charset", "UTF-8", "--sound", "off"}, kSongInput);
-  if (!songAnswered(muted)) GTEST_SKIP() << "the song reply is not in the program yet";
+  ASSERT_NE(muted.out.find("唱給你聽"), std::string::npos) << muted.out;
   ProgramRun played = run({"--charset", "UTF-8", "--sound", "auto"}, kSongInput);
   EXPECT_EQ(played.status, muted.status);
   EXPECT_EQ(played.out, muted.out);

@@ -263,12 +263,7 @@ TEST(TtyEnds, InterruptOutsideTheEditorEndsAsTheBreakDoes) {
 TEST(TtyEnds, ErrorReportAsksForAFreshKey) {
   StartDirectory directory(false);
   PtyProgram program(directory.path());
-  ASSERT_TRUE(program.waitFor([&](const VtermScreen& s) {
-    return s.text().find("請按任意鍵返回系統") != std::string::npos ||
-           program.lastRowStartingWith(directory.prompt()) >= 0;
-  }));
-  if (program.lastRowStartingWith(directory.prompt()) >= 0)
-    GTEST_SKIP() << "the word table is not read at start-up yet";
+  ASSERT_TRUE(program.waitForText("請按任意鍵返回系統"));
   EXPECT_NE(program.screen().text().find("檔案找不到"), std::string::npos);
   EXPECT_EQ(program.pressKeyUntilExit(), 1);
   EXPECT_TRUE(sameSettings(program.settings(), program.initialSettings()));
