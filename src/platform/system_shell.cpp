@@ -21,11 +21,13 @@ namespace {
 
 constexpr int kReportFd = 9;
 
-// The line runs as the interpreter's own -c command would, but with the report descriptor
-// closed; afterwards the interpreter writes its directory there and exits with the line's status.
-constexpr const char* kWrapper =
-    "__vx_line=$1; shift; eval \"$__vx_line\" 9>&-; __vx_status=$?; pwd >&9; "
-    "exit \"$__vx_status\"";
+// The line runs as the interpreter's own -c command, on its first line (so that the
+// interpreter's messages read as they would for the line alone), in a group that closes the
+// report descriptor; when the interpreter exits it writes its directory there, and its exit
+// status stays the line's.
+std::string scriptFor(const std::string& line) {
+  return "trap 'pwd >&9' EXIT; { " + line + "\n} 9>&-";
+}
 
 std::string interpreter() {
   const char* comspec = std::getenv("COMSPEC");
@@ -137,9 +139,8 @@ void SystemShell::run(const Big5Text& line) {
   ReportPipe pipe;
   if (!openReportPipe(pipe)) raiseError(ErrorCode::IllegalFunctionCall);
   SpawnSetup setup(pipe.write);
-  std::string wrapper = kWrapper;
-  char* argv[] = {shell.data(), const_cast<char*>("-c"), wrapper.data(),
-                  shell.data(), command.data(),          nullptr};
+  std::string script = scriptFor(command);
+  char* argv[] = {shell.data(), const_cast<char*>("-c"), script.data(), nullptr};
   SignalsIgnored ignored;
   pid_t child;
   int error = posix_spawnp(&child, shell.c_str(), &setup.actions, &setup.attributes, argv, environ);

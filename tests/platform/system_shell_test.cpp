@@ -97,11 +97,16 @@ TEST_F(SystemShellTest, ADirectoryThatDisappearsLeavesTheProgramUsable) {
   EXPECT_EQ(shell.currentDirectory(), "/");
 }
 
-TEST_F(SystemShellTest, ALineThatEndsTheShellEarlyLeavesTheDirectory) {
+TEST_F(SystemShellTest, ALineThatEndsTheShellEarlyStillReportsItsDirectory) {
   mkdir("sub", 0755);
   shell.run("cd sub; exit 3");
-  EXPECT_EQ(cwd(), here.directory.path());
-  EXPECT_EQ(shell.currentDirectory(), here.directory.path());
+  EXPECT_EQ(cwd(), path("sub"));
+  EXPECT_EQ(shell.currentDirectory(), path("sub"));
+}
+
+TEST_F(SystemShellTest, TheInterpretersMessagesReadAsForTheLineAlone) {
+  shell.run("no-such-command-here 2> err");
+  EXPECT_EQ(here.directory.read("err"), "/bin/sh: 1: no-such-command-here: not found\n");
 }
 
 }  // namespace
