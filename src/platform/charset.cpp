@@ -4,32 +4,6 @@
 
 namespace vx {
 
-namespace {
-
-std::shared_ptr<void> openCodec(const std::string& to, const std::string& from) {
-  iconv_t codec = iconv_open(to.c_str(), from.c_str());
-  if (codec == reinterpret_cast<iconv_t>(-1)) return nullptr;
-  return std::shared_ptr<void>(codec, [](void* c) { iconv_close(static_cast<iconv_t>(c)); });
-}
-
-// Converts all of `text`, or nothing when any part of it does not convert.
-std::optional<std::string> convertWhole(void* codec, std::string_view text) {
-  auto* handle = static_cast<iconv_t>(codec);
-  iconv(handle, nullptr, nullptr, nullptr, nullptr);
-  std::string out(text.size() * 4 + 8, '\0');
-  char* in = const_cast<char*>(text.data());
-  std::size_t inLeft = text.size();
-  char* outPtr = out.data();
-  std::size_t outLeft = out.size();
-  if (iconv(handle, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
-      iconv(handle, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
-    return std::nullopt;
-  out.resize(out.size() - outLeft);
-  return out;
-}
-
-}  // namespace
-
 std::optional<Charset> Charset::open(const std::string& name) {
   Charset charset(name);
   charset.big5ToLocal_ = openCodec(name, "BIG5");
@@ -50,17 +24,17 @@ bool Charset::canShowChinese() { return !fromBig5("\xA4\xA4").empty(); }
 std::string Charset::fromBig5(std::string_view character) {
   std::string key(character);
   if (auto found = shown_.find(key); found != shown_.end()) return found->second;
-  std::string shown = convertWhole(big5ToLocal_.get(), character).value_or("");
+  std::string shown = convertWith(big5ToLocal_, character).value_or("");
   shown_.emplace(std::move(key), shown);
   return shown;
 }
 
 std::string Charset::fromUtf8(std::string_view text) {
-  return convertWhole(utf8ToLocal_.get(), text).value_or("");
+  return convertWith(utf8ToLocal_, text).value_or("");
 }
 
 char32_t Charset::codePointOf(std::string_view big5Character) {
-  auto utf32 = convertWhole(big5ToUnicode_.get(), big5Character);
+  auto utf32 = convertWith(big5ToUnicode_, big5Character);
   if (!utf32 || utf32->size() != 4) return 0;
   auto byte = [&](int i) { return static_cast<char32_t>(static_cast<unsigned char>((*utf32)[i])); };
   return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
@@ -94,7 +68,7 @@ Big5Text Charset::toBig5(std::string_view text, int* refused) {
     // One character at a time, so that each one Big5 lacks is refused on its own.
     std::size_t result = iconv(toUnicode, &in, &inLeft, &unitPtr, &unitLeft);
     if (unitLeft == 0) {
-      auto big5 = convertWhole(unicodeToBig5_.get(), std::string_view(unit, 4));
+      auto big5 = convertWith(unicodeToBig5_, std::string_view(unit, 4));
       if (big5)
         out += *big5;
       else if (refused)

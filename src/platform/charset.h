@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/iconv_codec.h"
 #include "state/big5_text.h"
 
 namespace vx {
@@ -35,10 +36,9 @@ class Charset {
   char32_t codePointOf(std::string_view big5Character);
 
  private:
-  using Handle = std::shared_ptr<void>;
   explicit Charset(std::string name);
   std::string name_;
-  Handle big5ToLocal_, localToUnicode_, unicodeToBig5_, utf8ToLocal_, big5ToUnicode_;
+  Codec big5ToLocal_, localToUnicode_, unicodeToBig5_, utf8ToLocal_, big5ToUnicode_;
   std::unordered_map<std::string, std::string> shown_;
 };
 

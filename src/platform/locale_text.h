@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/iconv_codec.h"
 #include "state/big5_text.h"
 
 namespace vx {
@@ -19,7 +20,6 @@ class LocaleText {
   Big5Text toBig5(std::string_view text);
 
  private:
-  using Codec = std::shared_ptr<void>;
   Codec big5ToLocale_, big5ToUtf8_, localeToBig5_, utf8ToBig5_;
 };
 

@@ -14,19 +14,12 @@
 
 #include "console/errors.h"
 #include "support/current_directory.h"
+#include "support/raised_error.h"
 
 namespace vx {
 namespace {
 
-ErrorCode errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunError& error) {
-    return error.code;
-  }
-  ADD_FAILURE() << "no error raised";
-  return ErrorCode::Overflow;
-}
+using testing::errorOf;
 
 class ChannelsTest : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 #include "dictionary/word_table.h"
 #include "support/current_directory.h"
 #include "support/dialogue.h"
+#include "support/raised_error.h"
 
 namespace vx::testing {
 
@@ -21,15 +22,7 @@ class WordTableFixture : public ::testing::Test {
     loadDictionary(session);
   }
   std::string table(const std::string& name = "vx.dat") const { return here.directory.read(name); }
-  static ErrorCode errorOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const RunError& error) {
-      return error.code;
-    }
-    ADD_FAILURE() << "no error raised";
-    return ErrorCode::Overflow;
-  }
+  static ErrorCode errorOf(const std::function<void()>& action) { return testing::errorOf(action); }
 
   InTemporaryDirectory here;
   Dialogue dialogue;

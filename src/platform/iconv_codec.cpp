@@ -1,0 +1,36 @@
+#include "platform/iconv_codec.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+
+namespace vx {
+
+Codec openCodec(const std::string& to, const std::string& from) {
+  iconv_t codec = iconv_open(to.c_str(), from.c_str());
+  if (codec == reinterpret_cast<iconv_t>(-1)) return nullptr;
+  return Codec(codec, [](void* c) { iconv_close(static_cast<iconv_t>(c)); });
+}
+
+std::optional<std::string> convertWith(const Codec& codec, std::string_view text, bool skipBad) {
+  if (!codec) return std::nullopt;
+  auto* handle = static_cast<iconv_t>(codec.get());
+  iconv(handle, nullptr, nullptr, nullptr, nullptr);
+  std::string out(text.size() * 4 + 8, '\0');
+  char* in = const_cast<char*>(text.data());
+  std::size_t inLeft = text.size();
+  char* outPtr = out.data();
+  std::size_t outLeft = out.size();
+  while (inLeft > 0) {
+    if (iconv(handle, &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1)) break;
+    if (!skipBad || errno == E2BIG) return std::nullopt;
+    ++in;
+    --inLeft;
+  }
+  if (iconv(handle, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+    return std::nullopt;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+}  // namespace vx
