@@ -18,7 +18,7 @@ HostTerminal openHostTerminal(Charset& charset) {
   if (outputIsTerminal && isatty(STDIN_FILENO))
     host.terminal = std::make_unique<TtyTerminal>(STDIN_FILENO, *host.screen, charset, colours);
   else
-    host.terminal = std::make_unique<PipeTerminal>(STDIN_FILENO, *host.screen, charset);
+    host.terminal = std::make_unique<PipeTerminal>(STDIN_FILENO, *host.screen, charset, colours);
   return host;
 }
 

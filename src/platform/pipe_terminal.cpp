@@ -1,9 +1,13 @@
 #include "platform/pipe_terminal.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+
+#include "console/errors.h"
 
 namespace vx {
 
@@ -11,17 +15,31 @@ namespace {
 constexpr std::size_t kLineLimit = 255;
 }
 
-PipeTerminal::PipeTerminal(int fd, ScreenOutput& screen, Charset& charset)
-    : fd_(fd), screen_(screen), charset_(charset) {}
+PipeTerminal::PipeTerminal(int fd, ScreenOutput& screen, Charset& charset, bool colours)
+    : fd_(fd), screen_(screen), charset_(charset), signals_(colours) {}
 
 // One byte at a time: whatever the program has not read yet is left for the commands it runs,
 // which read the same input after it.
 int PipeTerminal::nextByte() {
-  unsigned char byte;
-  ssize_t n;
-  do n = ::read(fd_, &byte, 1);
-  while (n < 0 && errno == EINTR);
-  return n == 1 ? byte : -1;
+  for (;;) {
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return kEnd;
+    }
+    if (fds[1].revents & POLLIN) {
+      while (int signal = signals_.take()) {
+        if (signal == SIGINT) return kInterrupted;
+        if (signal == SIGTERM || signal == SIGHUP) throw RunSignalled{signal};
+      }
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
+      unsigned char byte;
+      ssize_t n = ::read(fd_, &byte, 1);
+      if (n == 1) return byte;
+      if (n == 0 || errno != EINTR) return kEnd;
+    }
+  }
 }
 
 TypedLine PipeTerminal::readLine(int) {
@@ -29,7 +47,8 @@ TypedLine PipeTerminal::readLine(int) {
   std::string raw;
   int byte;
   while ((byte = nextByte()) >= 0 && byte != '\n') raw += static_cast<char>(byte);
-  if (byte < 0 && raw.empty()) return {TypedLine::End::EndOfInput, {}, false};
+  if (byte == kInterrupted) return {TypedLine::End::Break, charset_.toBig5(raw), false};
+  if (byte == kEnd && raw.empty()) return {TypedLine::End::EndOfInput, {}, false};
   if (!raw.empty() && raw.back() == '\r') raw.pop_back();
   Big5Text text = charset_.toBig5(raw);
   // The line editor takes no more than 255 bytes; keep whole characters.
@@ -47,21 +66,26 @@ TypedLine PipeTerminal::readLine(int) {
 
 void PipeTerminal::waitForKey() {
   screen_.flush();
-  nextByte();
+  if (nextByte() == kInterrupted) breakRun();
 }
 
 void PipeTerminal::requestKey() {
   screen_.flush();
   if (isatty(fd_)) tcflush(fd_, TCIFLUSH);
-  nextByte();
+  while (nextByte() == kInterrupted) {
+  }
 }
 
 void PipeTerminal::suspend() {
   screen_.resetColour();
   screen_.flush();
+  signals_.setCommandRunning(true);
 }
 
-void PipeTerminal::resume() { screen_.restoreColour(); }
+void PipeTerminal::resume() {
+  signals_.setCommandRunning(false);
+  screen_.restoreColour();
+}
 
 bool PipeTerminal::isWatched() const { return isatty(fd_) && screen_.isTerminal(); }
 

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <string>
-
 #include "console/terminal.h"
 #include "platform/charset.h"
 #include "platform/screen_output.h"
+#include "platform/terminal_signals.h"
 
 namespace vx {
 
 // The keyboard read line by line from a file descriptor (redirected input, or a terminal in its
-// own cooked mode): each line is handed over to be echoed behind the prompt.
+// own cooked mode): each line is handed over to be echoed behind the prompt. SIGINT ends the run
+// as the break does, SIGTERM and SIGHUP end it through main, so the files are closed either way.
 class PipeTerminal : public Terminal {
  public:
-  PipeTerminal(int fd, ScreenOutput& screen, Charset& charset);
+  PipeTerminal(int fd, ScreenOutput& screen, Charset& charset, bool colours);
 
   void write(std::string_view screenBytes) override { screen_.write(screenBytes); }
   void setColour(int colour) override { screen_.setColour(colour); }
@@ -25,11 +25,14 @@ class PipeTerminal : public Terminal {
   bool isWatched() const override;
 
  private:
-  // Next byte of input, or -1 at its end.
+  static constexpr int kEnd = -1;
+  static constexpr int kInterrupted = -2;
+  // Next byte of input, kEnd at its end, or kInterrupted by SIGINT.
   int nextByte();
   int fd_;
   ScreenOutput& screen_;
   Charset& charset_;
+  TerminalSignals signals_;
 };
 
 }  // namespace vx

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "state/big5_literal.h"
@@ -92,6 +95,37 @@ TEST_F(PipedRunTest, ACommandReadsTheInputThatFollowsItsLine) {
             std::string::npos)
       << result.out;
   EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(PipedRunTest, TheInterruptKeyEndsARedirectedRunAsTheBreakDoes) {
+  testing::LiveProgram program(directory.path(), {"--charset", "UTF-8"});
+  ASSERT_TRUE(program.waitForOutput(prompt()));
+  program.signal(SIGINT);
+  EXPECT_EQ(program.finish(), 130);
+  EXPECT_NE(program.output().find(prompt() + "*中斷*"), std::string::npos) << program.output();
+}
+
+TEST_F(PipedRunTest, TerminationEndsTheRunWithItsOutputWrittenOut) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    testing::LiveProgram program(directory.path(), {"--charset", "UTF-8"});
+    program.type("ver\n");
+    ASSERT_TRUE(program.waitForOutput("VX_DOS Version 1.0\n\n" + prompt()));
+    program.signal(signal);
+    EXPECT_EQ(program.finish(), 128 + signal);
+    EXPECT_EQ(program.output().substr(program.output().size() - prompt().size() - 1),
+              prompt() + "\n");
+  }
+}
+
+TEST_F(PipedRunTest, AnInterruptWhileACommandRunsDoesNotEndTheRun) {
+  testing::LiveProgram program(directory.path(), {"--charset", "UTF-8"});
+  program.type("sleep 1; echo after\n");
+  ASSERT_TRUE(program.waitForOutput("sleep 1; echo after\n"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  program.signal(SIGINT);  // the program ignores it while the command runs
+  program.type("qvx-dos\n");
+  EXPECT_EQ(program.finish(), 0);
+  EXPECT_NE(program.output().find("Thank you run vx-dos"), std::string::npos);
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace vx::testing {
 
@@ -63,5 +66,60 @@ ProgramResult runProgram(const std::string& directory, const std::string& input,
   waitpid(child, &status, 0);
   return {io.read("out"), io.read("err"), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
+
+LiveProgram::LiveProgram(const std::string& directory, const std::vector<std::string>& arguments) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("no pipe");
+  pid_ = fork();
+  if (pid_ == 0) {
+    int out = open((io_.path() + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fds[0], 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    close(fds[1]);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    std::vector<char*> argv{const_cast<char*>(VX_BINARY)};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(VX_BINARY, argv.data());
+    _exit(127);
+  }
+  close(fds[0]);
+  input_ = fds[1];
+}
+
+LiveProgram::~LiveProgram() {
+  if (input_ >= 0) close(input_);
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+void LiveProgram::type(const std::string& bytes) const {
+  if (::write(input_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+    throw std::runtime_error("the program took no input");
+}
+
+bool LiveProgram::waitForOutput(const std::string& text) const {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (output().find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+void LiveProgram::signal(int number) const { kill(pid_, number); }
+
+int LiveProgram::finish() {
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string LiveProgram::output() const { return io_.read("out"); }
 
 }  // namespace vx::testing

@@ -30,4 +30,23 @@ struct ProgramResult {
 ProgramResult runProgram(const std::string& directory, const std::string& input,
                          const std::vector<std::string>& arguments = {});
 
+// The built program on a pipe that stays open, for what happens while it waits for a line.
+class LiveProgram {
+ public:
+  LiveProgram(const std::string& directory, const std::vector<std::string>& arguments);
+  ~LiveProgram();
+  void type(const std::string& bytes) const;
+  // Waits (five seconds at the most) until the output holds `text`.
+  bool waitForOutput(const std::string& text) const;
+  void signal(int number) const;
+  // Waits for the end: the exit status, or 128 + the signal that ended it.
+  int finish();
+  std::string output() const;
+
+ private:
+  TempDirectory io_;
+  int input_ = -1;
+  int pid_ = -1;
+};
+
 }  // namespace vx::testing
