@@ -15,10 +15,12 @@ namespace vx {
 // Raw mode and the routing of the stop signals, for as long as keys are read.
 class TtyTerminal::Reading {
  public:
+  // Raw before the prompt shows: a key typed as soon as it appears is neither echoed nor edited
+  // by the terminal's own line discipline.
   explicit Reading(TtyTerminal& terminal) : terminal_(terminal) {
-    terminal_.screen_.flush();
     terminal_.signals_.setReading(true);
     terminal_.raw_.enter();
+    terminal_.screen_.flush();
   }
   ~Reading() {
     terminal_.raw_.leave();
