@@ -12,33 +12,33 @@
 
 namespace vx {
 
-// Raw mode and the routing of the stop signals, for as long as keys are read.
-class TtyTerminal::Reading {
- public:
-  // Raw before the prompt shows: a key typed as soon as it appears is neither echoed nor edited
-  // by the terminal's own line discipline.
-  explicit Reading(TtyTerminal& terminal) : terminal_(terminal) {
-    terminal_.signals_.setReading(true);
-    terminal_.raw_.enter();
-    terminal_.screen_.flush();
-  }
-  ~Reading() {
-    terminal_.raw_.leave();
-    terminal_.signals_.setReading(false);
-  }
-  Reading(const Reading&) = delete;
-  Reading& operator=(const Reading&) = delete;
-
- private:
-  TtyTerminal& terminal_;
-};
-
 TtyTerminal::TtyTerminal(int inputFd, ScreenOutput& screen, Charset& charset, bool colours)
     : fd_(inputFd),
       screen_(screen),
       raw_(inputFd),
       signals_(colours),
       decoder_(charset, raw_.eraseByte()) {}
+
+TtyTerminal::~TtyTerminal() { releaseKeyboard(); }
+
+// Raw before the prompt shows, and raw until a command or the end of the run: keys typed while
+// the program is busy (a tune, say) wait unseen for the editor, Enter included, instead of being
+// echoed and line-edited by the terminal.
+void TtyTerminal::takeKeyboard() {
+  if (!keyboard_) {
+    signals_.setReading(true);
+    raw_.enter();
+    keyboard_ = true;
+  }
+  screen_.flush();
+}
+
+void TtyTerminal::releaseKeyboard() {
+  if (!keyboard_) return;
+  raw_.leave();
+  signals_.setReading(false);
+  keyboard_ = false;
+}
 
 void TtyTerminal::write(std::string_view screenBytes) {
   screen_.write(screenBytes);
@@ -107,7 +107,7 @@ TtyTerminal::Wake TtyTerminal::awaitBytes(EditorRenderer* renderer) {
 }
 
 TypedLine TtyTerminal::readLine(int column) {
-  Reading reading(*this);
+  takeKeyboard();
   LineEditor editor;
   EditorRenderer renderer(screen_, row_, column);
   bool beep = false;
@@ -138,7 +138,7 @@ TypedLine TtyTerminal::readLine(int column) {
 }
 
 void TtyTerminal::waitForKey() {
-  Reading reading(*this);
+  takeKeyboard();
   while (!decoder_.next()) {
     Wake wake = awaitBytes(nullptr);
     if (wake == Wake::Interrupt) breakRun();
@@ -148,7 +148,7 @@ void TtyTerminal::waitForKey() {
 }
 
 void TtyTerminal::requestKey() {
-  Reading reading(*this);
+  takeKeyboard();
   tcflush(fd_, TCIFLUSH);
   decoder_.clear();
   // Interrupts that came before the request do not answer it; an ending signal does.
@@ -162,6 +162,7 @@ void TtyTerminal::requestKey() {
 void TtyTerminal::suspend() {
   screen_.resetColour();
   screen_.flush();
+  releaseKeyboard();
   signals_.setCommandRunning(true);
 }
 
@@ -169,6 +170,7 @@ void TtyTerminal::resume() {
   signals_.setCommandRunning(false);
   row_.clear();
   screen_.restoreColour();
+  takeKeyboard();
 }
 
 }  // namespace vx

@@ -11,11 +11,14 @@
 namespace vx {
 
 // The user's terminal as keyboard and screen: lines edited in raw mode, single keys, and the
-// signals that end or pause the run taken in the keyboard loop. The terminal is raw only while
-// keys are read and has its own settings back at every other moment.
+// signals that end or pause the run taken in the keyboard loop. The terminal is raw from the
+// first read on and has its own settings back while a command runs and at every end.
 class TtyTerminal : public Terminal {
  public:
   TtyTerminal(int inputFd, ScreenOutput& screen, Charset& charset, bool colours);
+  ~TtyTerminal() override;
+  TtyTerminal(const TtyTerminal&) = delete;
+  TtyTerminal& operator=(const TtyTerminal&) = delete;
 
   void write(std::string_view screenBytes) override;
   void setColour(int colour) override { screen_.setColour(colour); }
@@ -29,7 +32,8 @@ class TtyTerminal : public Terminal {
 
  private:
   enum class Wake { Bytes, Interrupt, Ended };
-  class Reading;
+  void takeKeyboard();
+  void releaseKeyboard();
   // Waits until bytes are fed to the decoder or a signal interrupts or ends the wait; a stop
   // and the continuation after it are dealt with inside.
   Wake awaitBytes(EditorRenderer* renderer);
@@ -44,6 +48,7 @@ class TtyTerminal : public Terminal {
   KeyDecoder decoder_;
   Big5Text row_;  // the screen bytes written since the last line break: the prompt's row
   int endingSignal_ = 0;
+  bool keyboard_ = false;  // raw, with the stop signals routed to the keyboard loop
 };
 
 }  // namespace vx

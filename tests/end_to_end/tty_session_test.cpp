@@ -140,6 +140,17 @@ TEST_F(TtySession, TwoByteCharacterNeverStartsInColumn80) {
   quit();
 }
 
+TEST_F(TtySession, KeysTypedWhileTheTunePlaysWaitUnseenForThePrompt) {
+  program.type("你會唱歌嗎\r");
+  ASSERT_TRUE(program.waitForText("只會唱'我的家'"));
+  program.type("ver\r");  // Enter included
+  ASSERT_TRUE(program.waitForText("VX_DOS Version 1.0", 10s));
+  std::string screen = program.screen().text();
+  EXPECT_NE(screen.find("只會唱'我的家'\n" + directory.prompt() + "ver\n"), std::string::npos)
+      << screen;
+  quit();
+}
+
 TEST_F(TtySession, LongLineEditedInTheMiddle) {
   std::string typed;
   for (int i = 0; i < 120; ++i) typed += static_cast<char>('a' + i % 26);
