@@ -71,7 +71,7 @@ bool routePhraseAt(Session& session) {
   static const auto greetings = big5All(kGreetings);
   static const auto howOldAmI = big5All(kHowOldAmI);
   static const auto howOld = big5All(kHowOld);
-  DialogueState& state = session.state;
+  const DialogueState& state = session.state;
   int position = toInteger(state.scanPos);
   if (isAt(state.inputLine, position, "qvx-dos")) quitCommand(session);
   if (isAt(state.inputLine, position, "ver")) {

@@ -72,8 +72,7 @@ void PipeTerminal::waitForKey() {
 void PipeTerminal::requestKey() {
   screen_.flush();
   if (isatty(fd_)) tcflush(fd_, TCIFLUSH);
-  while (nextByte() == kInterrupted) {
-  }
+  nextByte();
 }
 
 void PipeTerminal::suspend() {
@@ -87,6 +86,7 @@ void PipeTerminal::resume() {
   screen_.restoreColour();
 }
 
-bool PipeTerminal::isWatched() const { return isatty(fd_) && screen_.isTerminal(); }
+// A keyboard and a screen that are both the user's terminal get the line editor instead.
+bool PipeTerminal::isWatched() const { return false; }
 
 }  // namespace vx
