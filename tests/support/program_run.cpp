@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+extern char** environ;
+
 namespace vx::testing {
 
 TempDirectory::TempDirectory() {
@@ -42,6 +44,16 @@ void TempDirectory::writeWordTable() const {
   write("vx.ph", "\"\"\r\n");
 }
 
+void execBuiltProgram(const std::string& directory, const std::vector<std::string>& arguments,
+                      char* const* environment) {
+  if (chdir(directory.c_str()) != 0) _exit(126);
+  std::vector<char*> argv{const_cast<char*>(VX_BINARY)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execve(VX_BINARY, argv.data(), environment);
+  _exit(127);
+}
+
 ProgramResult runProgram(const std::string& directory, const std::string& input,
                          const std::vector<std::string>& arguments) {
   TempDirectory io;
@@ -54,13 +66,7 @@ ProgramResult runProgram(const std::string& directory, const std::string& input,
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(VX_BINARY)};
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(VX_BINARY, argv.data());
-    _exit(127);
+    execBuiltProgram(directory, arguments, environ);
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -77,13 +83,7 @@ LiveProgram::LiveProgram(const std::string& directory, const std::vector<std::st
     dup2(out, 1);
     dup2(out, 2);
     close(fds[1]);
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(VX_BINARY)};
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(VX_BINARY, argv.data());
-    _exit(127);
+    execBuiltProgram(directory, arguments, environ);
   }
   close(fds[0]);
   input_ = fds[1];

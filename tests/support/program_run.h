@@ -26,6 +26,11 @@ struct ProgramResult {
   int status = -1;
 };
 
+// In a child process: becomes the built program, started in `directory`.
+[[noreturn]] void execBuiltProgram(const std::string& directory,
+                                   const std::vector<std::string>& arguments,
+                                   char* const* environment);
+
 // Runs the built program in `directory` with `input` on its standard input.
 ProgramResult runProgram(const std::string& directory, const std::string& input,
                          const std::vector<std::string>& arguments = {});

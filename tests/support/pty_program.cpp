@@ -12,6 +12,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "support/program_run.h"
+
 namespace vx::testing {
 
 namespace {
@@ -34,14 +36,9 @@ int millisecondsLeft(Clock::time_point deadline) {
   if (slave > 2) close(slave);
   rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
-  if (chdir(directory.c_str()) != 0) _exit(126);
-  std::vector<char*> argv{const_cast<char*>(VX_BINARY)};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
   std::string path = std::string("PATH=") + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
   const char* environment[] = {"LANG=C.UTF-8", "TERM=xterm", path.c_str(), "HOME=/tmp", nullptr};
-  execve(VX_BINARY, argv.data(), const_cast<char**>(environment));
-  _exit(127);
+  execBuiltProgram(directory, arguments, const_cast<char* const*>(environment));
 }
 
 // In the stand-in for the shell: the session's leader, which waits for the program and passes
