@@ -48,13 +48,29 @@ TEST_F(PipedRunTest, ABannerAPromptAReplyAndTheQuitCommand) {
   EXPECT_EQ(result.err, "");
 }
 
-TEST_F(PipedRunTest, Big5AndUtf8TerminalsShowTheSameDialogue) {
-  const std::string dialogue = "ver\n我幾歲\nqvx-dos\n";
-  auto utf8 = runProgram(directory.path(), dialogue, {"--charset", "UTF-8"});
-  auto inBig5 = runProgram(directory.path(), big5(dialogue), {"--charset=BIG5"});
-  EXPECT_EQ(inBig5.out, big5(utf8.out));
-  EXPECT_NE(utf8.out.find("我幾歲\n不知道也.玩這程式的,可能都很幼智喔\n....嗯16歲吧\n"),
-            std::string::npos);
+TEST_F(PipedRunTest, EveryFixedReplyByteForByteInUtf8AndInBig5) {
+  const std::string dialogue =
+      "ver\n我不好\n靠腰\n我25歲\n我30歲\n我幾歲\n你幾歲\n17\n你會畫圖嗎?\n你會唱歌嗎\n"
+      "我教你英文\n我很好\nqvx-dos\n";
+  const std::string p = prompt();
+  const std::string expected =
+      "啟動 VX-DOS Version 1.0\n在提示號陪你聊天的程式,輸入 qvx-dos 結束\n" + p + "ver\n\n" +
+      "VX_DOS Version 1.0\n\n" + p + "我不好\n為何ㄋ..?\n\n" + p + "靠腰\n" + p +
+      "我25歲\n25,比我大\n" + p + "我30歲\n你不是 25 歲嗎?,你到底幾歲呀?\n" + p +
+      "我幾歲\n不知道也.玩這程式的,可能都很幼智喔\n....嗯16歲吧\n" + p +
+      "你幾歲\n你猜呀!!\nYOU>17\n答對拉!!!\n我17歲.\n" + p +
+      "你會畫圖嗎?\n我很會畫圖喔..以前常得獎\n" + p +
+      "你會唱歌嗎\n唱給你聽,不過我還很笨,只會唱'我的家'\n" + p +
+      "我教你英文\n好呀\n不過你在教我之前要照下規定喔\n叫我記東西時,前面要加 \\\\ \n"
+      "英文兩旁要加[,] \n如 [student] 懂嗎?\n中文要寫在英文的後面\n中文也要加[,]\n"
+      "如 [學生]\n例:\n\\\\ ㄟ..[student] 就是 [學生] 的意思\n 懂嗎?\n"
+      "記其他東西也是一樣喔...\n" +
+      p + "我很好\n" + p + "qvx-dos\n\nThank you run vx-dos\n\nVX_DOS Version 1.0 釋放成功\n\n";
+  auto utf8 = runProgram(directory.path(), dialogue, {"--charset", "UTF-8", "--sound", "off"});
+  EXPECT_EQ(utf8.out, expected);
+  EXPECT_EQ(utf8.status, 0);
+  auto inBig5 = runProgram(directory.path(), big5(dialogue), {"--charset=BIG5", "--sound=off"});
+  EXPECT_EQ(inBig5.out, big5(expected));
   EXPECT_EQ(inBig5.status, 0);
 }
 
