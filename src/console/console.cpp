@@ -37,8 +37,12 @@ void Console::waitForKey() { terminal_.waitForKey(); }
 void Console::writeRaw(const Big5Text& text) { terminal_.write(screen_.layOut(text)); }
 
 void Console::resumeAfterCommand() {
-  terminal_.resume();
-  screen_.lineBreak();
+  std::optional<int> column = terminal_.resume();
+  // Where the terminal cannot tell, the command is taken to have ended its line.
+  if (column.value_or(0) < kScreenWidth)
+    screen_.takeColumn(column.value_or(0));
+  else
+    terminal_.write(screen_.lineBreak());  // beyond the console's 80 columns
 }
 
 void Console::lineBreak() { terminal_.write(screen_.lineBreak()); }

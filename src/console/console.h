@@ -22,7 +22,7 @@ class Console {
   // Shows `prompt`, reads lines until one holds exactly one field, and returns that field.
   Big5Text inputFields(const Big5Text& prompt);
 
-  // Around a command run by the system; the child leaves the cursor at the start of a line.
+  // Around a command run by the system; the console takes over the cursor the command left.
   void suspendForCommand() { terminal_.suspend(); }
   void resumeAfterCommand();
 

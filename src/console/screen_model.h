@@ -14,6 +14,8 @@ inline constexpr int kScreenWidth = 80;
 class ScreenModel {
  public:
   int column() const { return column_; }
+  // The cursor was moved by someone else (a command run by the system).
+  void takeColumn(int column) { column_ = column; }
   // Screen bytes for `text` written from the current column. With `controlsAct` false (echoed
   // input), bytes below 0x20 are shown as characters instead of acting.
   std::string layOut(std::string_view text, bool controlsAct = true);

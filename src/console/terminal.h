@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "state/big5_text.h"
@@ -31,9 +32,10 @@ class Terminal {
   // The key request after an error: typed-ahead keys are thrown away and a fresh one is awaited.
   virtual void requestKey() = 0;
   // Around a command run by the system: the terminal as a child program expects it (output
-  // written out, the terminal's own modes and colour), then back to the console's.
+  // written out, the terminal's own modes and colour), then back to the console's. `resume`
+  // gives the 0-based column the command left the cursor in, when the terminal can tell.
   virtual void suspend() = 0;
-  virtual void resume() = 0;
+  virtual std::optional<int> resume() = 0;
   // Both the keyboard and the screen are the user's terminal (neither is redirected).
   virtual bool isWatched() const = 0;
 };

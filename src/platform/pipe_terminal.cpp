@@ -81,9 +81,10 @@ void PipeTerminal::suspend() {
   signals_.setCommandRunning(true);
 }
 
-void PipeTerminal::resume() {
+std::optional<int> PipeTerminal::resume() {
   signals_.setCommandRunning(false);
   screen_.restoreColour();
+  return std::nullopt;
 }
 
 // A keyboard and a screen that are both the user's terminal get the line editor instead.

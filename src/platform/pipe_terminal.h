@@ -21,7 +21,7 @@ class PipeTerminal : public Terminal {
   void waitForKey() override;
   void requestKey() override;
   void suspend() override;
-  void resume() override;
+  std::optional<int> resume() override;
   bool isWatched() const override;
 
  private:

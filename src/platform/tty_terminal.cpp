@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "console/errors.h"
 #include "platform/line_editor.h"
@@ -166,11 +170,61 @@ void TtyTerminal::suspend() {
   signals_.setCommandRunning(true);
 }
 
-void TtyTerminal::resume() {
+std::optional<int> TtyTerminal::resume() {
   signals_.setCommandRunning(false);
   row_.clear();
   screen_.restoreColour();
   takeKeyboard();
+  return cursorColumn();
+}
+
+namespace {
+
+constexpr auto kReportWait = std::chrono::milliseconds(250);
+
+// The start of a cursor position report ("ESC [ row ; column R") that ends `bytes`, and the
+// 0-based column it names.
+std::optional<std::pair<std::size_t, int>> cursorReportAtEnd(const std::string& bytes) {
+  std::size_t end = bytes.size();
+  if (end < 6 || bytes[end - 1] != 'R') return std::nullopt;
+  std::size_t at = end - 1;
+  auto digitsBefore = [&](std::size_t& i) {
+    std::size_t start = i;
+    while (i > 0 && bytes[i - 1] >= '0' && bytes[i - 1] <= '9') --i;
+    return i < start;
+  };
+  if (!digitsBefore(at)) return std::nullopt;
+  int column = std::atoi(bytes.c_str() + at);
+  if (at == 0 || bytes[--at] != ';' || !digitsBefore(at)) return std::nullopt;
+  if (at < 2 || bytes[at - 1] != '[' || bytes[at - 2] != '\x1b') return std::nullopt;
+  return std::pair{at - 2, column - 1};
+}
+
+}  // namespace
+
+// Asks the terminal where the cursor stands. Keys typed meanwhile go on to the editor; a terminal
+// that does not answer soon leaves the column unknown.
+std::optional<int> TtyTerminal::cursorColumn() {
+  screen_.writeControl("\x1b[6n");
+  screen_.flush();
+  std::string read;
+  auto deadline = std::chrono::steady_clock::now() + kReportWait;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd fd{fd_, POLLIN, 0};
+    int ready = left.count() > 0 ? poll(&fd, 1, static_cast<int>(left.count())) : 0;
+    if (ready < 0 && errno == EINTR) continue;
+    char byte;
+    if (ready <= 0 || ::read(fd_, &byte, 1) != 1) break;
+    read += byte;
+    if (auto report = cursorReportAtEnd(read)) {
+      decoder_.feed(std::string_view(read).substr(0, report->first));
+      return report->second;
+    }
+  }
+  decoder_.feed(read);
+  return std::nullopt;
 }
 
 }  // namespace vx

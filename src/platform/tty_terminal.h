@@ -27,11 +27,12 @@ class TtyTerminal : public Terminal {
   void waitForKey() override;
   void requestKey() override;
   void suspend() override;
-  void resume() override;
+  std::optional<int> resume() override;
   bool isWatched() const override { return true; }
 
  private:
   enum class Wake { Bytes, Interrupt, Ended };
+  std::optional<int> cursorColumn();
   void takeKeyboard();
   void releaseKeyboard();
   // Waits until bytes are fed to the decoder or a signal interrupts or ends the wait; a stop

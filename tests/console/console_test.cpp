@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "console/errors.h"
 #include "state/big5_literal.h"
 #include "support/recording_terminal.h"
@@ -63,6 +66,29 @@ TEST_F(ConsoleTest, NumbersPrintInTheirForm) {
   console.printNumber(17);
   console.printLine(big5("歲"));
   EXPECT_EQ(terminal.screen, " 17 " + big5("歲") + "\n");
+}
+
+TEST_F(ConsoleTest, AfterACommandTheConsoleTakesOverTheCursorItLeft) {
+  struct Case {
+    std::optional<int> column;
+    std::string screen;  // after the command: a two-byte character, then a letter
+  };
+  const Case cases[] = {
+      {78, big5("你") + "\nx"},       // the character fills columns 79 and 80
+      {79, "\n" + big5("你") + "x"},  // it would start in column 80
+      {std::nullopt, big5("你") + "x"},
+      {85, "\n" + big5("你") + "x"},  // beyond the console's 80 columns
+  };
+  for (const Case& c : cases) {
+    testing::RecordingTerminal terminal;
+    Console console(terminal);
+    terminal.columnAfterCommand = c.column;
+    console.suspendForCommand();
+    console.resumeAfterCommand();
+    console.printContinuing(big5("你"));
+    console.printContinuing("x");
+    EXPECT_EQ(terminal.screen, c.screen) << c.column.value_or(-1);
+  }
 }
 
 }  // namespace

@@ -191,6 +191,21 @@ TEST_F(TtySession, CommandsRunInTheTerminalsOwnMode) {
   quit();
 }
 
+TEST_F(TtySession, TheConsoleTakesOverTheCursorACommandLeaves) {
+  program.type("printf abc\r");
+  const std::string prompt = directory.prompt();
+  ASSERT_TRUE(program.waitForText("\nabc" + prompt));
+  // A line typed behind that prompt wraps where the terminal's 80 columns end.
+  int first = 80 - 3 - static_cast<int>(prompt.size());
+  std::string typed(static_cast<std::size_t>(first + 5), 'z');
+  program.type(typed);
+  ASSERT_TRUE(program.waitForText("abc" + prompt + typed.substr(0, first) + "\n" +
+                                  typed.substr(static_cast<std::size_t>(first))));
+  EXPECT_EQ(cursorColumn(), 5);
+  program.type("\x15");
+  quit();
+}
+
 TEST_F(TtySession, BreakShowsItsMessageAndAsksForAFreshKey) {
   program.type("abc\x1b[D\x03xyz");  // the keys typed ahead do not answer the request
   ASSERT_TRUE(program.waitForText("請按任意鍵返回系統"));

@@ -110,7 +110,9 @@ void PtyProgram::pump(std::chrono::milliseconds limit) {
   if (poll(&fd, 1, static_cast<int>(limit.count())) <= 0) return;
   char bytes[4096];
   ssize_t n = read(master_, bytes, sizeof bytes);
-  if (n > 0) screen_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+  if (n <= 0) return;
+  screen_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+  type(screen_.takeReplies());
 }
 
 bool PtyProgram::waitFor(const std::function<bool(const VtermScreen&)>& holds,

@@ -25,7 +25,7 @@ class RecordingTerminal : public Terminal {
   void waitForKey() override { ++keyWaits; }
   void requestKey() override { ++keyRequests; }
   void suspend() override { ++suspends; }
-  void resume() override {}
+  std::optional<int> resume() override { return columnAfterCommand; }
   bool isWatched() const override { return watched; }
 
   std::string screen;
@@ -35,6 +35,7 @@ class RecordingTerminal : public Terminal {
   int keyRequests = 0;
   int suspends = 0;
   int flushes = 0;
+  std::optional<int> columnAfterCommand;
   bool watched = false;
 };
 

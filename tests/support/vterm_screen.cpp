@@ -54,6 +54,12 @@ void VtermScreen::feed(std::string_view bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
 }
 
+std::string VtermScreen::takeReplies() {
+  std::string replies(vterm_output_get_buffer_current(vt_), '\0');
+  replies.resize(vterm_output_read(vt_, replies.data(), replies.size()));
+  return replies;
+}
+
 std::string VtermScreen::row(int row) const {
   std::string text;
   for (int column = 0; column < columns_;) {

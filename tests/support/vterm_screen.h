@@ -17,6 +17,8 @@ class VtermScreen {
   VtermScreen& operator=(const VtermScreen&) = delete;
 
   void feed(std::string_view bytes);
+  // What the terminal answers the program (a cursor position report, say) since the last call.
+  std::string takeReplies();
   // A row as UTF-8, each character once, trailing blanks dropped.
   std::string row(int row) const;
   // All rows joined by line breaks, empty rows at the bottom dropped.
