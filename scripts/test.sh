@@ -7,6 +7,6 @@ cd "$(dirname "$0")/.."
 bash scripts/install-packages.sh cmake g++ pkg-config libgtest-dev libsdl2-dev libvterm-dev sox
 
 build="${BUILD_DIR:-build}"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release ${CMAKE_ARGS:-} >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVX_TESTS=ON ${CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
