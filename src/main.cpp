@@ -7,12 +7,12 @@
 #include "console/end_of_run.h"
 #include "console/errors.h"
 #include "platform/host_options.h"
-#include "platform/host_terminal.h"
 #include "platform/locale_text.h"
 #include "platform/sound/sound_choice.h"
 #include "platform/system_clock.h"
 #include "platform/system_shell.h"
-#include "platform/terminal_signals.h"
+#include "platform/terminal/host_terminal.h"
+#include "platform/terminal/terminal_signals.h"
 #include "prompt/run_program.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "console/terminal.h"
 #include "platform/charset.h"
-#include "platform/screen_output.h"
+#include "platform/terminal/screen_output.h"
 
 namespace vx {
 

@@ -2,11 +2,11 @@
 
 #include "console/terminal.h"
 #include "platform/charset.h"
-#include "platform/editor_renderer.h"
-#include "platform/key_decoder.h"
-#include "platform/raw_mode.h"
-#include "platform/screen_output.h"
-#include "platform/terminal_signals.h"
+#include "platform/terminal/editor_renderer.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/raw_mode.h"
+#include "platform/terminal/screen_output.h"
+#include "platform/terminal/terminal_signals.h"
 
 namespace vx {
 

@@ -1,4 +1,4 @@
-#include "platform/screen_output.h"
+#include "platform/terminal/screen_output.h"
 
 #include <unistd.h>
 

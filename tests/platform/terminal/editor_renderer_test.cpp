@@ -1,4 +1,4 @@
-#include "platform/editor_renderer.h"
+#include "platform/terminal/editor_renderer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <random>
 
 #include "console/screen_model.h"
-#include "platform/line_editor.h"
+#include "platform/terminal/line_editor.h"
 #include "state/big5_literal.h"
 #include "support/vterm_screen.h"
 

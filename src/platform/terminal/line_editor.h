@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 #include "state/big5_text.h"
 
 namespace vx {

@@ -1,4 +1,4 @@
-#include "platform/tty_terminal.h"
+#include "platform/terminal/tty_terminal.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "console/errors.h"
-#include "platform/line_editor.h"
+#include "platform/terminal/line_editor.h"
 
 namespace vx {
 

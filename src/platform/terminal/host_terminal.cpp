@@ -1,11 +1,11 @@
-#include "platform/host_terminal.h"
+#include "platform/terminal/host_terminal.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "platform/pipe_terminal.h"
-#include "platform/tty_terminal.h"
+#include "platform/terminal/pipe_terminal.h"
+#include "platform/terminal/tty_terminal.h"
 
 namespace vx {
 

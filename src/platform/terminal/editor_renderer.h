@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/screen_output.h"
+#include "platform/terminal/screen_output.h"
 #include "state/big5_text.h"
 
 namespace vx {

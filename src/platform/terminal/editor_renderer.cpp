@@ -1,4 +1,4 @@
-#include "platform/editor_renderer.h"
+#include "platform/terminal/editor_renderer.h"
 
 #include <algorithm>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "console/terminal.h"
 #include "platform/charset.h"
-#include "platform/screen_output.h"
-#include "platform/terminal_signals.h"
+#include "platform/terminal/screen_output.h"
+#include "platform/terminal/terminal_signals.h"
 
 namespace vx {
 

@@ -1,4 +1,4 @@
-#include "platform/pipe_terminal.h"
+#include "platform/terminal/pipe_terminal.h"
 
 #include <poll.h>
 #include <termios.h>
