@@ -5,7 +5,7 @@
 namespace vx {
 
 std::optional<Charset> Charset::open(const std::string& name) {
-  Charset charset(name);
+  Charset charset;
   charset.big5ToLocal_ = openCodec(name, "BIG5");
   charset.localToUnicode_ = openCodec("UTF-32LE", name);
   charset.unicodeToBig5_ = openCodec("BIG5", "UTF-32LE");
@@ -16,8 +16,6 @@ std::optional<Charset> Charset::open(const std::string& name) {
     return std::nullopt;
   return charset;
 }
-
-Charset::Charset(std::string name) : name_(std::move(name)) {}
 
 bool Charset::canShowChinese() { return !fromBig5("\xA4\xA4").empty(); }
 

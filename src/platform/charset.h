@@ -19,7 +19,6 @@ class Charset {
   // Nothing when iconv does not know the name.
   static std::optional<Charset> open(const std::string& name);
 
-  const std::string& name() const { return name_; }
   // Whether Chinese text can be shown in this charset at all.
   bool canShowChinese();
   // One Big5 character (one or two bytes) in this charset; empty when it has none.
@@ -36,8 +35,7 @@ class Charset {
   char32_t codePointOf(std::string_view big5Character);
 
  private:
-  explicit Charset(std::string name);
-  std::string name_;
+  Charset() = default;
   Codec big5ToLocal_, localToUnicode_, unicodeToBig5_, utf8ToLocal_, big5ToUnicode_;
   std::unordered_map<std::string, std::string> shown_;
 };

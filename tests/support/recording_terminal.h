@@ -24,7 +24,7 @@ class RecordingTerminal : public Terminal {
   void flush() override { ++flushes; }
   void waitForKey() override { ++keyWaits; }
   void requestKey() override { ++keyRequests; }
-  void suspend() override { ++suspends; }
+  void suspend() override {}
   std::optional<int> resume() override { return columnAfterCommand; }
   bool isWatched() const override { return watched; }
 
@@ -33,7 +33,6 @@ class RecordingTerminal : public Terminal {
   std::deque<Big5Text> lines;
   int keyWaits = 0;
   int keyRequests = 0;
-  int suspends = 0;
   int flushes = 0;
   std::optional<int> columnAfterCommand;
   bool watched = false;

@@ -25,7 +25,6 @@ class ScreenOutput {
   void resetColour();
   // The console's colour again, after a child command.
   void restoreColour();
-  bool isTerminal() const { return isTerminal_; }
 
  private:
   void putCharacter(std::string_view big5, int columns);
