@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "console/errors.h"
+#include "state/errors.h"
 #include "support/dialogue.h"
 
 // Teaching lines write the word table of the current directory: work in a directory of our own.

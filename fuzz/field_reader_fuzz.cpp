@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/errors.h"
-#include "console/field_reader.h"
+#include "runtime/files/field_reader.h"
+#include "state/errors.h"
 
 namespace {
 

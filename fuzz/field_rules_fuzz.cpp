@@ -1,7 +1,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/field_rules.h"
+#include "runtime/field_rules.h"
 
 // Fields are pieces of the line, never longer than it.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,8 +1,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/errors.h"
-#include "console/music.h"
+#include "runtime/music.h"
+#include "state/errors.h"
 
 // A music string either gives a queue of sane entries or is the illegal-function-call error.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

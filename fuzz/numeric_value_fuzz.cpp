@@ -1,7 +1,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/numbers.h"
+#include "runtime/numbers.h"
 
 // Any text either gives a value or names the error it would raise; nothing else may happen.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

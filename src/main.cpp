@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <new>
 
-#include "console/end_of_run.h"
-#include "console/errors.h"
 #include "platform/host_options.h"
 #include "platform/locale_text.h"
 #include "platform/sound/sound_choice.h"
@@ -14,6 +12,12 @@
 #include "platform/terminal/host_terminal.h"
 #include "platform/terminal/terminal_signals.h"
 #include "prompt/run_program.h"
+#include "runtime/files/channels.h"
+#include "runtime/music.h"
+#include "runtime/screen/console.h"
+#include "runtime/screen/end_of_run.h"
+#include "state/errors.h"
+#include "state/session.h"
 
 namespace {
 

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "console/numbers.h"
 #include "dictionary/record_field.h"
 #include "dictionary/word_table.h"
-#include "replies/teaching_instructions.h"
+#include "runtime/files/channels.h"
+#include "runtime/numbers.h"
+#include "runtime/screen/console.h"
 #include "state/big5_literal.h"
 
 namespace vx {
@@ -46,27 +47,25 @@ void appendRecord(Session& session, const Big5Text& key, const Big5Text& value) 
 
 }  // namespace
 
-void teachWordPair(Session& session) {
+TeachingResult teachWordPair(Session& session) {
   DialogueState& state = session.state;
   state.teachKey.clear();
   state.teachValue.clear();
   state.bracketText.clear();
   collectBracketPairs(state);
   // Without a closed pair (or with a "]" that closed nothing last) there is no text to cut.
-  if (state.teachKey.empty() || state.teachValue.empty()) {
-    showTeachingInstructions(session.console);
-    return;
-  }
+  if (state.teachKey.empty() || state.teachValue.empty()) return TeachingResult::NoPair;
   state.teachValue.pop_back();
   state.teachKey.pop_back();
   auto key = recordFieldOf(state.teachKey);
   auto value = recordFieldOf(state.teachValue);
   if (!key || !value) {
     session.console.printLine(big5("這組字裡有引號或控制字元,寫進字典會讀錯,這次不記了"));
-    return;
+    return TeachingResult::Refused;
   }
   appendRecord(session, *key, *value);
   reloadDictionary(session);
+  return TeachingResult::Taught;
 }
 
 }  // namespace vx

@@ -1,10 +1,16 @@
 #pragma once
 
-#include "prompt/session.h"
+#include "state/session.h"
 
 namespace vx {
 
+enum class TeachingResult {
+  Taught,   // the pair is in the table and usable at once
+  NoPair,   // the line holds no closed bracket pair to cut
+  Refused,  // the pair would not read back as taught; the reason is on the screen
+};
+
 // A line beginning with two backslashes: its bracketed word pair is added to the word table.
-void teachWordPair(Session& session);
+TeachingResult teachWordPair(Session& session);
 
 }  // namespace vx

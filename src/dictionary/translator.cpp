@@ -1,8 +1,8 @@
 #include "dictionary/translator.h"
 
-#include "console/numbers.h"
 #include "dictionary/plain_scan.h"
-#include "dispatch/keyword_flags.h"
+#include "runtime/numbers.h"
+#include "runtime/screen/console.h"
 
 namespace vx {
 

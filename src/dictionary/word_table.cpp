@@ -1,6 +1,7 @@
 #include "dictionary/word_table.h"
 
-#include "console/text_array.h"
+#include "runtime/files/channels.h"
+#include "runtime/text_array.h"
 
 namespace vx {
 

@@ -3,15 +3,17 @@
 #include <array>
 #include <cstddef>
 
-#include "console/numbers.h"
 #include "dictionary/teaching.h"
+#include "dictionary/translator.h"
 #include "dispatch/keyword_flags.h"
 #include "dispatch/own_commands.h"
-#include "prompt/pass_through.h"
+#include "dispatch/pass_through.h"
 #include "replies/age_replies.h"
 #include "replies/phrase_replies.h"
 #include "replies/reply_pools.h"
+#include "replies/teaching_instructions.h"
 #include "replies/topic_replies.h"
+#include "runtime/numbers.h"
 #include "state/big5_literal.h"
 
 namespace vx {
@@ -92,7 +94,7 @@ bool routePhraseAt(Session& session) {
   } else if (anyAt(state, position, howOld)) {
     guessingGame(session);
   } else if (isAt(state.inputLine, 1, "\\\\")) {
-    teachWordPair(session);
+    if (teachWordPair(session) == TeachingResult::NoPair) showTeachingInstructions(session.console);
   } else {
     return false;
   }
@@ -117,6 +119,7 @@ void dispatchLine(Session& session) {
   state.inputLength = static_cast<Single>(lengthOf(state.inputLine));
   if (findTranslationMarker(state) || !phraseScan(session)) {
     answerTopics(session);
+    translateLine(session);
     if (!isRaised(state.chatHandled)) passToDos(session);
   }
   clearChatHandled(session);

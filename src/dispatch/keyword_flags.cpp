@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "console/numbers.h"
+#include "runtime/numbers.h"
 #include "state/big5_literal.h"
 
 namespace vx {
@@ -77,13 +77,6 @@ void scanPersonKeywords(Session& session) {
 void scanTopicKeywords(Session& session) {
   static const auto topics = converted(kTopicPhrases);
   raiseFound(session, topics);
-}
-
-void resetKeywordFlags(Session& session) {
-  DialogueState& state = session.state;
-  state.flags = KeywordFlags{};
-  state.translateRequest = 0;
-  state.translateVerbose = 0;
 }
 
 }  // namespace vx

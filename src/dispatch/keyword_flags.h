@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prompt/session.h"
+#include "state/session.h"
 
 namespace vx {
 
@@ -8,7 +8,5 @@ namespace vx {
 void scanPersonKeywords(Session& session);
 // Raise the flags of the topics found at scanPos.
 void scanTopicKeywords(Session& session);
-// Lower every keyword flag and both translation flags.
-void resetKeywordFlags(Session& session);
 
 }  // namespace vx

@@ -1,7 +1,8 @@
 #include "dispatch/own_commands.h"
 
-#include "console/errors.h"
+#include "runtime/screen/console.h"
 #include "state/big5_literal.h"
+#include "state/errors.h"
 
 namespace vx {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/clock.h"
+#include "runtime/clock.h"
 
 namespace vx {
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "console/errors.h"
+#include "state/errors.h"
 
 extern char** environ;
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "console/shell.h"
 #include "platform/locale_text.h"
+#include "runtime/shell.h"
 
 namespace vx {
 

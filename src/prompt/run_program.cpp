@@ -2,7 +2,8 @@
 
 #include "dictionary/word_table.h"
 #include "dispatch/dispatcher.h"
-#include "prompt/pass_through.h"
+#include "dispatch/pass_through.h"
+#include "runtime/screen/console.h"
 #include "state/big5_literal.h"
 
 namespace vx {

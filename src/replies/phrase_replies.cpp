@@ -1,6 +1,7 @@
 #include "replies/phrase_replies.h"
 
-#include "console/numbers.h"
+#include "runtime/numbers.h"
+#include "runtime/screen/console.h"
 #include "state/big5_literal.h"
 
 namespace vx {

@@ -1,5 +1,8 @@
 #include "replies/random_pick.h"
 
+#include "runtime/clock.h"
+#include "runtime/numbers.h"
+
 namespace vx {
 
 Single randomPick(Session& session, Single poolSize) {

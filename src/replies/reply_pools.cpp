@@ -2,9 +2,11 @@
 
 #include <vector>
 
-#include "console/errors.h"
 #include "replies/random_pick.h"
+#include "runtime/numbers.h"
+#include "runtime/screen/console.h"
 #include "state/big5_literal.h"
+#include "state/errors.h"
 
 namespace vx {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prompt/session.h"
+#include "state/session.h"
 
 namespace vx {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/console.h"
+#include "runtime/screen/console.h"
 
 namespace vx {
 

@@ -1,8 +1,8 @@
 #include "replies/topic_replies.h"
 
-#include "dictionary/translator.h"
-#include "dispatch/keyword_flags.h"
 #include "replies/teaching_instructions.h"
+#include "runtime/music.h"
+#include "runtime/screen/console.h"
 #include "state/big5_literal.h"
 
 namespace vx {
@@ -58,7 +58,6 @@ void answerTopics(Session& session) {
     showTeachingInstructions(session.console);
     answered(session);
   }
-  translateLine(session);
 }
 
 }  // namespace vx

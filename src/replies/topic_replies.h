@@ -1,11 +1,12 @@
 #pragma once
 
-#include "prompt/session.h"
+#include "state/session.h"
 
 namespace vx {
 
 // The reply step after the scans: topic replies to a question about the program's abilities,
-// the teaching instructions, or the translation that was asked for.
+// then the teaching instructions when the user offers to teach English. A block that answers
+// lowers the keyword flags and sets chatHandled.
 void answerTopics(Session& session);
 
 }  // namespace vx

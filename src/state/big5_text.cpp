@@ -1,6 +1,6 @@
 #include "state/big5_text.h"
 
-#include "console/errors.h"
+#include "state/errors.h"
 
 namespace vx {
 

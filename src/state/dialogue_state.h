@@ -3,11 +3,9 @@
 #include <vector>
 
 #include "state/big5_text.h"
+#include "state/single.h"
 
 namespace vx {
-
-// Numbers of the dialogue are single-precision values, flags included (raised when 1).
-using Single = float;
 
 struct KeywordFlags {
   Single kwYou = 0;
@@ -63,7 +61,5 @@ struct DialogueState {
   Big5Text bracketText;
   Single insideBracket = 0;
 };
-
-inline bool isRaised(Single flag) { return flag == 1; }
 
 }  // namespace vx

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "console/errors.h"
 #include "dictionary/word_table.h"
+#include "state/errors.h"
 #include "support/current_directory.h"
 #include "support/dialogue.h"
 #include "support/raised_error.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/errors.h"
+#include "state/errors.h"
 #include "support/session_fixture.h"
 
 namespace vx {

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "console/errors.h"
 #include "state/big5_literal.h"
+#include "state/errors.h"
 #include "support/current_directory.h"
 
 namespace vx {

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/errors.h"
+#include "runtime/numbers.h"
+#include "state/errors.h"
 #include "support/session_fixture.h"
 
 namespace vx {

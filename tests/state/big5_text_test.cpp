@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/errors.h"
 #include "state/big5_literal.h"
+#include "state/errors.h"
 
 namespace vx {
 namespace {

@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "console/channels.h"
 #include "dispatch/dispatcher.h"
-#include "prompt/session.h"
+#include "runtime/files/channels.h"
+#include "runtime/music.h"
+#include "runtime/screen/console.h"
 #include "state/big5_literal.h"
+#include "state/session.h"
 #include "support/fake_services.h"
 #include "support/recording_terminal.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "console/clock.h"
-#include "console/music.h"
-#include "console/shell.h"
+#include "runtime/clock.h"
+#include "runtime/music.h"
+#include "runtime/shell.h"
 
 namespace vx::testing {
 

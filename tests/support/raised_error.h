@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "console/errors.h"
+#include "state/errors.h"
 
 namespace vx::testing {
 

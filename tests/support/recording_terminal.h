@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/terminal.h"
+#include "runtime/screen/terminal.h"
 
 namespace vx::testing {
 

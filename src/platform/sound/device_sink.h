@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "console/music.h"
 #include "platform/sound/silent_sink.h"
+#include "runtime/music.h"
 
 namespace vx {
 

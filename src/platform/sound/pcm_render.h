@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "console/music.h"
+#include "runtime/music.h"
 
 namespace vx {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/music.h"
+#include "runtime/music.h"
 
 namespace vx {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "console/music.h"
+#include "runtime/music.h"
 
 namespace vx {
 

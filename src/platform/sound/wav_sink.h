@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "console/music.h"
+#include "runtime/music.h"
 
 namespace vx {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "console/screen_model.h"
+#include "runtime/screen/screen_model.h"
 
 namespace vx {
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "console/terminal.h"
 #include "platform/charset.h"
 #include "platform/terminal/screen_output.h"
+#include "runtime/screen/terminal.h"
 
 namespace vx {
 

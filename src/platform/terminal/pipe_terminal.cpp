@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "console/errors.h"
+#include "state/errors.h"
 
 namespace vx {
 

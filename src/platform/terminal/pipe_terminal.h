@@ -1,9 +1,9 @@
 #pragma once
 
-#include "console/terminal.h"
 #include "platform/charset.h"
 #include "platform/terminal/screen_output.h"
 #include "platform/terminal/terminal_signals.h"
+#include "runtime/screen/terminal.h"
 
 namespace vx {
 

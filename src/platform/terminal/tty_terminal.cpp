@@ -11,8 +11,8 @@
 #include <string>
 #include <utility>
 
-#include "console/errors.h"
 #include "platform/terminal/line_editor.h"
+#include "state/errors.h"
 
 namespace vx {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "console/terminal.h"
 #include "platform/charset.h"
 #include "platform/terminal/editor_renderer.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/raw_mode.h"
 #include "platform/terminal/screen_output.h"
 #include "platform/terminal/terminal_signals.h"
+#include "runtime/screen/terminal.h"
 
 namespace vx {
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <random>
 
-#include "console/screen_model.h"
 #include "platform/terminal/line_editor.h"
+#include "runtime/screen/screen_model.h"
 #include "state/big5_literal.h"
 #include "support/vterm_screen.h"
 

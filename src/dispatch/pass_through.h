@@ -1,0 +1,13 @@
+#pragma once
+
+#include "state/session.h"
+
+namespace vx {
+
+// Learns the directory the next command will run in, for the prompt.
+void captureWorkDir(Session& session);
+// Runs a line nobody answered through the command interpreter; a line beginning with "cd"
+// brings the prompt's directory up to date.
+void passToDos(Session& session);
+
+}  // namespace vx

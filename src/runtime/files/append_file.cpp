@@ -1,0 +1,142 @@
+#include "runtime/files/append_file.h"
+
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "runtime/files/file_errors.h"
+#include "state/errors.h"
+
+namespace vx {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 4096;
+constexpr off_t kEndScan = 128;
+constexpr char kCtrlZ = 0x1A;
+
+void lockWholeFile(int fd) {
+  // An advisory lock the file system cannot give is no reason to refuse the append.
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+bool readAt(int fd, std::string& out, off_t offset) {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    ssize_t got = ::pread(fd, out.data() + done, out.size() - done, offset + done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  out.resize(done);
+  return true;
+}
+
+bool writeAt(int fd, std::string_view bytes, off_t offset) {
+  while (!bytes.empty()) {
+    ssize_t put = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+    offset += put;
+  }
+  return true;
+}
+
+bool isLineEnd(char byte) { return byte == '\r' || byte == '\n'; }
+
+}  // namespace
+
+std::unique_ptr<AppendFile> AppendFile::open(int fd) {
+  lockWholeFile(fd);
+  off_t size = ::lseek(fd, 0, SEEK_END);
+  if (size < 0) size = 0;
+  // One byte more than the scanned end, to know whether the data before the start ends a line.
+  off_t from = size > kEndScan ? size - kEndScan - 1 : 0;
+  std::string window(static_cast<std::size_t>(size - from), '\0');
+  if (!readAt(fd, window, from)) {
+    int error = errno;
+    ::close(fd);
+    raiseError(transferErrorOf(error));
+  }
+  std::size_t scanFrom = size > kEndScan ? 1 : 0;
+  std::size_t stop = window.find(kCtrlZ, scanFrom);
+  if (stop == std::string::npos) stop = window.size();
+  off_t start = from + static_cast<off_t>(stop);
+  bool startsLine = stop == 0 || isLineEnd(window[stop - 1]);
+  return std::unique_ptr<AppendFile>(new AppendFile(fd, start, window.substr(stop), startsLine));
+}
+
+AppendFile::AppendFile(int fd, off_t start, std::string oldTail, bool startsLine)
+    : fd_(fd),
+      start_(start),
+      oldTail_(std::move(oldTail)),
+      position_(start),
+      startsLine_(startsLine) {}
+
+AppendFile::~AppendFile() {
+  if (fd_ < 0) return;
+  if (!finish()) restore();
+  ::close(fd_);
+}
+
+void AppendFile::write(std::string_view bytes) {
+  for (char byte : bytes) {
+    if (byte == '\r')
+      column_ = 0;
+    else if (static_cast<unsigned char>(byte) >= 0x20)
+      ++column_;
+  }
+  if (!bytes.empty()) startsLine_ = isLineEnd(bytes.back());
+  pending_ += bytes;
+  if (pending_.size() >= kBufferSize && !writeOut()) fail(errno);
+}
+
+bool AppendFile::writeOut() {
+  if (pending_.empty()) return true;
+  touched_ = true;
+  bool written = writeAt(fd_, pending_, position_);
+  if (written) position_ += static_cast<off_t>(pending_.size());
+  pending_.clear();
+  return written;
+}
+
+bool AppendFile::finish() {
+  if (!writeOut()) return false;
+  if (position_ == start_) return true;
+  off_t oldEnd = start_ + static_cast<off_t>(oldTail_.size());
+  if (position_ < oldEnd && ::ftruncate(fd_, position_) != 0) return false;
+  // A device or pipe has nothing to sync.
+  return ::fsync(fd_) == 0 || errno == EINVAL || errno == EROFS;
+}
+
+void AppendFile::restore() {
+  int error = errno;
+  if (touched_) {
+    writeAt(fd_, oldTail_, start_);
+    if (::ftruncate(fd_, start_ + static_cast<off_t>(oldTail_.size())) == 0) ::fsync(fd_);
+  }
+  position_ = start_;
+  pending_.clear();
+  errno = error;
+}
+
+void AppendFile::fail(int error) {
+  errno = error;
+  restore();
+  raiseError(transferErrorOf(error));
+}
+
+void AppendFile::close() {
+  bool finished = finish();
+  int error = errno;
+  if (!finished) restore();
+  ::close(fd_);
+  fd_ = -1;
+  if (!finished) raiseError(transferErrorOf(error));
+}
+
+}  // namespace vx

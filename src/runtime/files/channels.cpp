@@ -1,0 +1,145 @@
+#include "runtime/files/channels.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "runtime/files/append_file.h"
+#include "runtime/files/file_errors.h"
+#include "runtime/files/input_file.h"
+#include "state/errors.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int kZoneWidth = 14;
+
+// Whether a directory named in `name` is missing, so that the name's path cannot be found.
+bool directoryMissing(int base, const std::string& name) {
+  std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return false;
+  std::string directory = slash == 0 ? "/" : name.substr(0, slash);
+  struct stat info;
+  return ::fstatat(base, directory.c_str(), &info, 0) != 0 || !S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+Channels::Channels(HostName hostName) : hostName_(std::move(hostName)) {}
+
+Channels::~Channels() {
+  closeAll();
+  if (startDirectory_ >= 0) ::close(startDirectory_);
+}
+
+void Channels::rememberStartDirectory() {
+  if (startDirectory_ >= 0) ::close(startDirectory_);
+#ifdef O_PATH
+  startDirectory_ = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+  startDirectory_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+}
+
+int Channels::baseDirectory(NameBase base) const {
+  return base == NameBase::Start && startDirectory_ >= 0 ? startDirectory_ : AT_FDCWD;
+}
+
+Channels::Slot& Channels::slotOf(int channel) {
+  if (channel < 1 || channel > 255) raiseError(ErrorCode::BadFileNameOrNumber);
+  return slots_[static_cast<std::size_t>(channel)];
+}
+
+Channels::Slot& Channels::freeSlot(int channel) {
+  Slot& slot = slotOf(channel);
+  if (slot.input || slot.append) raiseError(ErrorCode::FileAlreadyOpen);
+  return slot;
+}
+
+bool Channels::isOpen(int channel) const {
+  if (channel < 1 || channel > 255) return false;
+  const Slot& slot = slots_[static_cast<std::size_t>(channel)];
+  return slot.input || slot.append;
+}
+
+int Channels::openFile(const Big5Text& name, NameBase base, int flags, bool forAppend) {
+  std::string hostName = hostName_ ? hostName_(name) : name;
+  if (hostName.find('\0') != std::string::npos) raiseError(ErrorCode::BadFileNameOrNumber);
+  int directory = baseDirectory(base);
+  int fd;
+  do fd = ::openat(directory, hostName.c_str(), flags | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    int error = errno;
+    raiseError(openErrorOf(error, forAppend, directoryMissing(directory, hostName)));
+  }
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    raiseError(openErrorOf(EISDIR, forAppend, false));
+  }
+  return fd;
+}
+
+void Channels::openInput(const Big5Text& name, int channel, NameBase base) {
+  Slot& slot = freeSlot(channel);
+  slot.input = std::make_unique<InputFile>(openFile(name, base, O_RDONLY, false));
+}
+
+void Channels::openAppend(const Big5Text& name, int channel, NameBase base) {
+  Slot& slot = freeSlot(channel);
+  slot.append = AppendFile::open(openFile(name, base, O_RDWR | O_CREAT, true));
+}
+
+Big5Text Channels::readField(int channel) {
+  Slot& slot = slotOf(channel);
+  if (slot.append) raiseError(ErrorCode::InputPastEnd);
+  if (!slot.input) raiseError(ErrorCode::BadFileNameOrNumber);
+  return readFileField(*slot.input);
+}
+
+bool Channels::atEnd(int channel) {
+  Slot& slot = slotOf(channel);
+  if (slot.append) raiseError(ErrorCode::BadFileMode);
+  if (!slot.input) raiseError(ErrorCode::BadFileNameOrNumber);
+  return slot.input->peek() == ByteSource::kEndOfData;
+}
+
+bool Channels::startsLine(int channel) {
+  Slot& slot = slotOf(channel);
+  if (slot.input) raiseError(ErrorCode::BadFileMode);
+  if (!slot.append) raiseError(ErrorCode::BadFileNameOrNumber);
+  return slot.append->startsLine();
+}
+
+void Channels::print(int channel, const Big5Text& text, PrintForm form) {
+  Slot& slot = slotOf(channel);
+  if (slot.input) raiseError(ErrorCode::BadFileMode);
+  if (!slot.append) raiseError(ErrorCode::BadFileNameOrNumber);
+  AppendFile& file = *slot.append;
+  file.write(text);
+  // A file is never wrapped: the comma form always pads.
+  if (form == PrintForm::Line) file.write("\r\n");
+  if (form == PrintForm::Zoned)
+    file.write(std::string(static_cast<std::size_t>(kZoneWidth - file.column() % kZoneWidth), ' '));
+}
+
+void Channels::close(int channel) {
+  Slot& slot = slotOf(channel);
+  slot.input.reset();
+  if (!slot.append) return;
+  std::unique_ptr<AppendFile> file = std::move(slot.append);
+  file->close();
+}
+
+void Channels::closeAll() {
+  for (Slot& slot : slots_) {
+    slot.input.reset();
+    slot.append.reset();
+  }
+}
+
+}  // namespace vx

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "state/errors.h"
+
+namespace vx {
+
+// The error a failed open reports. `directoryMissing` tells a missing file from a name whose
+// directory does not exist.
+ErrorCode openErrorOf(int error, bool forAppend, bool directoryMissing);
+// The error a failed read, write or sync reports.
+ErrorCode transferErrorOf(int error);
+
+}  // namespace vx

@@ -1,0 +1,38 @@
+#include "runtime/files/input_file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "runtime/files/file_errors.h"
+#include "state/errors.h"
+
+namespace vx {
+
+namespace {
+constexpr std::size_t kBufferSize = 4096;
+constexpr char kCtrlZ = 0x1A;
+}  // namespace
+
+InputFile::~InputFile() { ::close(fd_); }
+
+int InputFile::peek() {
+  if (next_ == buffer_.size() && !fileEnded_) {
+    buffer_.resize(kBufferSize);
+    ssize_t got;
+    do got = ::read(fd_, buffer_.data(), buffer_.size());
+    while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      buffer_.clear();
+      next_ = 0;
+      raiseError(transferErrorOf(errno));
+    }
+    buffer_.resize(static_cast<std::size_t>(got));
+    next_ = 0;
+    fileEnded_ = got == 0;
+  }
+  if (next_ == buffer_.size() || buffer_[next_] == kCtrlZ) return kEndOfData;
+  return static_cast<unsigned char>(buffer_[next_]);
+}
+
+}  // namespace vx

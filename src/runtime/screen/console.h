@@ -1,0 +1,40 @@
+#pragma once
+
+#include "runtime/screen/screen_model.h"
+#include "runtime/screen/terminal.h"
+#include "state/big5_text.h"
+#include "state/single.h"
+
+namespace vx {
+
+// The text console: the print forms, colours, the key wait and the keyboard input statement.
+class Console {
+ public:
+  explicit Console(Terminal& terminal) : terminal_(terminal) {}
+
+  void printLine(const Big5Text& text);
+  void printContinuing(const Big5Text& text);
+  void printZoned(const Big5Text& text);
+  void printNumber(Single value);  // in the continuing form
+  void setForeground(int colour);
+  void waitForKey();
+  void flush() { terminal_.flush(); }
+  // Shows `prompt`, reads lines until one holds exactly one field, and returns that field.
+  Big5Text inputFields(const Big5Text& prompt);
+
+  // Around a command run by the system; the console takes over the cursor the command left.
+  void suspendForCommand() { terminal_.suspend(); }
+  void resumeAfterCommand();
+
+  // For the ends of the run: raw text at the cursor, a line break, and the key request.
+  void writeRaw(const Big5Text& text);
+  void lineBreak();
+  Terminal& terminal() { return terminal_; }
+
+ private:
+  void printItem(const Big5Text& text);
+  Terminal& terminal_;
+  ScreenModel screen_;
+};
+
+}  // namespace vx

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "state/dialogue_state.h"
+#include "state/random_generator.h"
+
+namespace vx {
+
+class Console;
+class Channels;
+class CommandRunner;
+class Clock;
+class MusicPlayer;
+
+// The run: its dialogue state and the services it talks to. Every floor takes the session; the
+// services' own headers live above this one, so only their names are known here.
+struct Session {
+  Session(Console& console, Channels& files, CommandRunner& shell, Clock& clock, MusicPlayer& music)
+      : console(console), files(files), shell(shell), clock(clock), music(music) {}
+
+  DialogueState state;
+  Console& console;
+  Channels& files;
+  CommandRunner& shell;
+  Clock& clock;
+  MusicPlayer& music;
+  RandomGenerator random;
+};
+
+// Lowers every keyword flag and both translation flags: a reply has answered what they asked.
+void resetKeywordFlags(Session& session);
+
+}  // namespace vx

@@ -1,0 +1,83 @@
+#include "dispatch/pass_through.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <set>
+#include <string>
+
+#include "platform/system_shell.h"
+#include "prompt/run_program.h"
+#include "runtime/files/channels.h"
+#include "runtime/screen/console.h"
+#include "state/big5_literal.h"
+#include "state/errors.h"
+#include "support/current_directory.h"
+#include "support/fake_services.h"
+#include "support/recording_terminal.h"
+
+namespace vx {
+namespace {
+
+// A whole run over the system's shell in a temporary start directory.
+class PassThroughTest : public ::testing::Test {
+ protected:
+  PassThroughTest() {
+    unsetenv("COMSPEC");
+    here.directory.writeWordTable();
+  }
+
+  // The screen of a run that types `lines` and then meets the end of the input.
+  std::string run(std::initializer_list<std::string> lines) {
+    for (const std::string& line : lines) terminal.lines.push_back(line);
+    try {
+      runProgram(session);
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.code, ErrorCode::InputPastEnd);
+    }
+    return terminal.screen;
+  }
+  std::string banner() const {
+    return big5("啟動 VX-DOS Version 1.0\n在提示號陪你聊天的程式,輸入 qvx-dos 結束\n");
+  }
+  std::string start() const { return here.directory.path(); }
+
+  testing::InTemporaryDirectory here;
+  testing::RecordingTerminal terminal;
+  LocaleText text;
+  SystemShell shell{text};
+  testing::FixedClock clock;
+  testing::RecordingToneSink tones;
+  Channels files;
+  Console console{terminal};
+  MusicPlayer music{tones};
+  Session session{console, files, shell, clock, music};
+};
+
+TEST_F(PassThroughTest, ThePromptFollowsCdLinesOnly) {
+  mkdir("sub", 0755);
+  std::string screen = run({"cd sub", "true && cd /", "echo x > " + start() + "/out", "cd .", ""});
+  EXPECT_EQ(screen, banner() + start() + ">cd sub\n" +     // the prompt follows cd
+                        start() + "/sub>true && cd /\n" +  // moves, but is no cd line
+                        start() + "/sub>echo x > " + start() + "/out\n" +  // runs in /
+                        start() + "/sub>cd .\n" +                          // a cd line: refreshed
+                        "/>\n/>");
+  EXPECT_EQ(std::filesystem::current_path(), "/");
+  EXPECT_EQ(here.directory.read("out"), "x\n");
+}
+
+TEST_F(PassThroughTest, AnUnwritableDirectoryChangesNothing) {
+  mkdir("locked", 0555);
+  std::string screen = run({"cd locked", "cd /"});
+  EXPECT_EQ(screen, banner() + start() + ">cd locked\n" + start() + "/locked>cd /\n/>");
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(start()))
+    left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"locked", "vx.dat", "vx.ph"}));  // no file of its own
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,226 @@
+#include "runtime/files/channels.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+
+#include "state/errors.h"
+#include "support/current_directory.h"
+#include "support/raised_error.h"
+
+namespace vx {
+namespace {
+
+using testing::errorOf;
+
+class ChannelsTest : public ::testing::Test {
+ protected:
+  void append(const std::string& existing, const std::string& text) {
+    if (!existing.empty()) here.directory.write("t.dat", existing);
+    files.openAppend("t.dat", 1);
+    files.print(1, text, PrintForm::Line);
+    files.close(1);
+  }
+  std::string file() const { return here.directory.read("t.dat"); }
+
+  testing::InTemporaryDirectory here;
+  Channels files;
+};
+
+TEST_F(ChannelsTest, AppendWritesAfterTheDataAndOverCtrlZ) {
+  append("a,b\r\n\x1A", "c");
+  EXPECT_EQ(file(), "a,b\r\nc\r\n");
+}
+
+TEST_F(ChannelsTest, AppendCreatesAMissingFile) {
+  append("", "c");
+  EXPECT_EQ(file(), "c\r\n");
+}
+
+TEST_F(ChannelsTest, AppendDropsWhatFollowedTheCtrlZ) {
+  append("a\r\n\x1Ajunk after the end", "c");
+  EXPECT_EQ(file(), "a\r\nc\r\n");
+}
+
+TEST_F(ChannelsTest, OnlyTheLast128BytesAreSearchedForCtrlZ) {
+  std::string data = "a\x1A" + std::string(200, 'x');
+  append(data, "c");
+  EXPECT_EQ(file(), data + "c\r\n");
+}
+
+TEST_F(ChannelsTest, TheCommaFormPadsToTheNextZoneAndNeverWraps) {
+  struct {
+    std::string before;
+    std::string text;
+    std::size_t blanks;
+  } cases[] = {
+      {"", "apple", 9},      {"", std::string(13, 'k'), 1},   {"", std::string(14, 'k'), 14},
+      {"xy\r\n", "abc", 11}, {"", std::string(100, 'k'), 12}, {"\xA4\xA4", "a", 11}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::remove((here.directory.path() + "/t.dat").c_str());
+    files.openAppend("t.dat", 1);
+    files.print(1, c.before, PrintForm::Continuing);
+    files.print(1, c.text, PrintForm::Zoned);
+    files.print(1, "v", PrintForm::Line);
+    files.close(1);
+    EXPECT_EQ(file(), c.before + c.text + std::string(c.blanks, ' ') + "v\r\n");
+  }
+}
+
+TEST_F(ChannelsTest, ARecordWrittenAsTheTeachingCommandDoesReadsBack) {
+  files.openAppend("t.dat", 1);
+  files.print(1, "student,", PrintForm::Zoned);
+  files.print(1, "\xBE\xC7\xA5\xCD", PrintForm::Line);
+  files.close(1);
+  EXPECT_EQ(file(), "student,      \xBE\xC7\xA5\xCD\r\n");
+  files.openInput("t.dat", 1);
+  EXPECT_EQ(files.readField(1), "student");
+  EXPECT_EQ(files.readField(1), "\xBE\xC7\xA5\xCD");
+  EXPECT_TRUE(files.atEnd(1));
+}
+
+TEST_F(ChannelsTest, TheAppendKnowsWhetherItStartsALine) {
+  struct {
+    const char* data;
+    bool startsLine;
+  } cases[] = {{"", true},          {"x", false},         {"x\r\n", true},
+               {"x\r\n\x1A", true}, {"x\x1A\r\n", false}, {"x\r", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    here.directory.write("t.dat", c.data);
+    files.openAppend("t.dat", 1);
+    EXPECT_EQ(files.startsLine(1), c.startsLine);
+    files.close(1);
+  }
+}
+
+TEST_F(ChannelsTest, FailuresRaiseTheirFileErrors) {
+  here.directory.write("plain", "x");
+  mkdir("sub", 0755);
+  files.openInput("plain", 7);
+  files.openAppend("out", 8);
+  struct {
+    const char* what;
+    std::function<void()> action;
+    ErrorCode code;
+  } cases[] = {
+      {"missing file", [&] { files.openInput("none", 1); }, ErrorCode::FileNotFound},
+      {"missing directory", [&] { files.openInput("nodir/x", 1); }, ErrorCode::PathNotFound},
+      {"missing directory, append", [&] { files.openAppend("nodir/x", 1); },
+       ErrorCode::PathNotFound},
+      {"a file used as a directory", [&] { files.openInput("plain/x", 1); },
+       ErrorCode::PathNotFound},
+      {"a directory as input", [&] { files.openInput("sub", 1); }, ErrorCode::PathFileAccessError},
+      {"a directory for append", [&] { files.openAppend("sub", 1); },
+       ErrorCode::PathFileAccessError},
+      {"a zero byte in the name", [&] { files.openAppend(std::string("vx\0.dat", 7), 1); },
+       ErrorCode::BadFileNameOrNumber},
+      {"channel 0", [&] { files.openInput("plain", 0); }, ErrorCode::BadFileNameOrNumber},
+      {"channel 256", [&] { files.atEnd(256); }, ErrorCode::BadFileNameOrNumber},
+      {"already open", [&] { files.openInput("plain", 7); }, ErrorCode::FileAlreadyOpen},
+      {"read a closed channel", [&] { files.readField(3); }, ErrorCode::BadFileNameOrNumber},
+      {"print to a closed channel", [&] { files.print(3, "x", PrintForm::Line); },
+       ErrorCode::BadFileNameOrNumber},
+      {"print to input", [&] { files.print(7, "x", PrintForm::Line); }, ErrorCode::BadFileMode},
+      {"end test on append", [&] { files.atEnd(8); }, ErrorCode::BadFileMode},
+      {"read from append", [&] { files.readField(8); }, ErrorCode::InputPastEnd},
+  };
+  for (const auto& c : cases) EXPECT_EQ(errorOf(c.action), c.code) << c.what;
+  files.close(3);  // closing a closed channel does nothing
+  EXPECT_TRUE(files.isOpen(7));
+  EXPECT_EQ(files.readField(7), "x");
+}
+
+TEST_F(ChannelsTest, AReadOnlyFileRefusesTheAppend) {
+  std::string name = here.directory.path() + "/ro.dat";
+  if (geteuid() == 0) {
+    // Root writes any file whatever its mode bits; sysfs refuses it even root.
+    name = "/sys/kernel/uevent_seqnum";
+    int fd = open(name.c_str(), O_RDWR);
+    if (fd >= 0 || errno != EACCES) {
+      if (fd >= 0) close(fd);
+      GTEST_SKIP() << "no file here that root cannot write";
+    }
+  } else {
+    here.directory.write("ro.dat", "a,b\r\n");
+    chmod(name.c_str(), 0444);
+  }
+  EXPECT_EQ(errorOf([&] { files.openAppend(name, 1); }), ErrorCode::PathFileAccessError);
+  EXPECT_FALSE(files.isOpen(1));
+}
+
+TEST_F(ChannelsTest, AFullDiskIsReportedAtTheClose) {
+  files.openAppend("/dev/full", 1);
+  files.print(1, "x", PrintForm::Line);
+  EXPECT_EQ(errorOf([&] { files.close(1); }), ErrorCode::DiskFull);
+  EXPECT_FALSE(files.isOpen(1));
+}
+
+TEST_F(ChannelsTest, AWriteThatFailsHalfwayLeavesTheFileAsItWas) {
+  const std::string data = std::string(100, 'a') + "\r\n\x1A";
+  here.directory.write("t.dat", data);
+  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit previous;
+  getrlimit(RLIMIT_FSIZE, &previous);
+  rlimit small = previous;
+  small.rlim_cur = 120;  // room for a part of the record only
+  setrlimit(RLIMIT_FSIZE, &small);
+  files.openAppend("t.dat", 1);
+  files.print(1, std::string(40, 'k') + ",", PrintForm::Zoned);
+  files.print(1, "value", PrintForm::Line);
+  ErrorCode code = errorOf([&] { files.close(1); });
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(code, ErrorCode::DiskFull);
+  EXPECT_EQ(file(), data);
+}
+
+TEST_F(ChannelsTest, TheEndOfTheRunWritesOutWhatIsBuffered) {
+  {
+    Channels atTheEnd;
+    atTheEnd.openAppend("t.dat", 1);
+    atTheEnd.print(1, "kept", PrintForm::Line);
+    atTheEnd.closeAll();
+    EXPECT_FALSE(atTheEnd.isOpen(1));
+  }
+  EXPECT_EQ(file(), "kept\r\n");
+}
+
+TEST_F(ChannelsTest, TheAppendHoldsALockUntilItIsClosed) {
+  auto tryLock = [&] {
+    pid_t child = fork();
+    if (child == 0) {
+      int fd = open("t.dat", O_RDWR);
+      _exit(flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  files.openAppend("t.dat", 1);
+  EXPECT_FALSE(tryLock());
+  files.close(1);
+  EXPECT_TRUE(tryLock());
+}
+
+TEST_F(ChannelsTest, NamesCanBeTakenFromTheStartDirectory) {
+  files.rememberStartDirectory();
+  here.directory.write("t.dat", "start\r\n");
+  mkdir("elsewhere", 0755);
+  testing::CurrentDirectory moved(here.directory.path() + "/elsewhere");
+  files.openInput("t.dat", 1, NameBase::Start);
+  EXPECT_EQ(files.readField(1), "start");
+  EXPECT_EQ(errorOf([&] { files.openInput("t.dat", 2); }), ErrorCode::FileNotFound);
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/files/channels.h"
+#include "state/errors.h"
+#include "support/current_directory.h"
+
+namespace vx {
+namespace {
+
+// One step on a channel opened on the fixture: a field read, or the end-of-file test.
+struct Step {
+  enum Kind { Field, PastEnd, AtEnd, NotAtEnd } kind;
+  std::string field = {};
+};
+
+Step field(std::string text) { return {Step::Field, std::move(text)}; }
+const Step kPastEnd{Step::PastEnd};
+const Step kAtEnd{Step::AtEnd};
+const Step kNotAtEnd{Step::NotAtEnd};
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  std::vector<Step> steps;
+};
+
+class FieldReaderTest : public ::testing::TestWithParam<ReadCase> {
+ protected:
+  testing::InTemporaryDirectory here;
+  Channels files;
+};
+
+TEST_P(FieldReaderTest, ReadsTheFieldsOfAFile) {
+  const ReadCase& c = GetParam();
+  here.directory.write("in.txt", c.bytes);
+  files.openInput("in.txt", 1);
+  for (std::size_t i = 0; i < c.steps.size(); ++i) {
+    const Step& step = c.steps[i];
+    SCOPED_TRACE("step " + std::to_string(i));
+    switch (step.kind) {
+      case Step::Field:
+        EXPECT_EQ(files.readField(1), step.field);
+        break;
+      case Step::PastEnd:
+        try {
+          files.readField(1);
+          ADD_FAILURE() << "read past the end";
+        } catch (const RunError& error) {
+          EXPECT_EQ(error.code, ErrorCode::InputPastEnd);
+        }
+        break;
+      case Step::AtEnd:
+      case Step::NotAtEnd:
+        EXPECT_EQ(files.atEnd(1), step.kind == Step::AtEnd);
+        break;
+    }
+  }
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FieldReaderTest,
+    ::testing::Values(
+        ReadCase{"SpacesAfterTheComma",
+                 "apple,        fruit\r\n",
+                 {field("apple"), kNotAtEnd, field("fruit"), kAtEnd, kPastEnd}},
+        ReadCase{"MissingSecondField", "apple\r\n", {field("apple"), kAtEnd, kPastEnd}},
+        ReadCase{"EmptyLastLine",
+                 "k,v\r\n\r\n",
+                 {field("k"), field("v"), kNotAtEnd, field(""), kAtEnd, kPastEnd}},
+        ReadCase{"OnlyCtrlZ", "\x1A", {kAtEnd, kPastEnd}},
+        ReadCase{"CtrlZHidesTheRest",
+                 "a,b\r\n\x1A"
+                 "c,d\r\n",
+                 {field("a"), field("b"), kAtEnd}},
+        ReadCase{"CtrlZEndsAField",
+                 "a\x1A"
+                 "b",
+                 {field("a"), kAtEnd}},
+        ReadCase{"QuotedComma", "\"a,b\"\r\nc", {field("a,b"), field("c")}},
+        ReadCase{
+            "QuotedLineEndsAndBlanksKept", "\"  x\r\ny \"  ,z", {field("  x\r\ny "), field("z")}},
+        ReadCase{"AfterTheClosingQuoteTheRestIsTheNextField",
+                 "\"a\"b,c",
+                 {field("a"), field("b"), field("c")}},
+        ReadCase{"UnclosedQuoteRunsToTheEnd", "\"abc", {field("abc"), kAtEnd}},
+        ReadCase{"TabBeforeTheCommaKept", "x\t,y   ,z", {field("x\t"), field("y"), field("z")}},
+        ReadCase{"LeadingTabDropped", "\tx\r\n", {field("x")}},
+        ReadCase{"LineFeedsOnly",
+                 "apple,fruit\nbanana,yellow\n",
+                 {field("apple"), field("fruitbanana"), field("yellow"), kAtEnd}},
+        ReadCase{
+            "LineFeedThenCarriageReturnJoinLines", "ab\n\rcd\r\ne", {field("abcd"), field("e")}},
+        ReadCase{"ZeroBytesDropped", "a\0b,c"s, {field("ab"), field("c")}},
+        ReadCase{"OnlySpacesLeft", "a,b\r\n   ", {field("a"), field("b"), kNotAtEnd, kPastEnd}},
+        ReadCase{"ChineseBytesPassThrough",
+                 "\xA5\x5B\xA4\x5D,\xA1\x41",
+                 {field("\xA5\x5B\xA4\x5D"), field("\xA1\x41")}},
+        ReadCase{"LongerThanABuffer",
+                 std::string(5000, 'x') + ",y",
+                 {field(std::string(5000, 'x')), field("y"), kAtEnd}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,95 @@
+#include "runtime/screen/console.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "state/big5_literal.h"
+#include "state/errors.h"
+#include "support/recording_terminal.h"
+
+namespace vx {
+namespace {
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  testing::RecordingTerminal terminal;
+  Console console{terminal};
+};
+
+TEST_F(ConsoleTest, ALineWithACommaIsAskedForAgain) {
+  terminal.lines = {"hello, world", "\"hello, world\""};
+  EXPECT_EQ(console.inputFields("YOU>"), "hello, world");
+  EXPECT_EQ(terminal.screen,
+            "YOU>hello, world\n\n" + big5("重新再作") + "\nYOU>\"hello, world\"\n");
+}
+
+TEST_F(ConsoleTest, TheEmptyPromptShowsNothing) {
+  console.printContinuing("C:\\>");
+  terminal.lines = {"  dir  "};
+  EXPECT_EQ(console.inputFields({}), "dir");
+  EXPECT_EQ(terminal.screen, "C:\\>  dir  \n");
+}
+
+TEST_F(ConsoleTest, TheEndOfRedirectedInputIsAnError) {
+  try {
+    console.inputFields({});
+    FAIL();
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.code, ErrorCode::InputPastEnd);
+  }
+}
+
+TEST_F(ConsoleTest, ColoursOutsideTheRangeAreAnError) {
+  console.setForeground(31);
+  console.setForeground(0);
+  EXPECT_THROW(console.setForeground(32), RunError);
+  EXPECT_THROW(console.setForeground(-1), RunError);
+  EXPECT_EQ(terminal.colours.size(), 2u);
+}
+
+TEST_F(ConsoleTest, PrintFormsEndTheirItems) {
+  console.printLine({});
+  console.printZoned("abcdef");
+  console.printContinuing("x");
+  EXPECT_EQ(terminal.screen, "\nabcdef        x");
+}
+
+TEST_F(ConsoleTest, AnItemStartingPastTheLastColumnBeginsANewRow) {
+  console.printContinuing(std::string(80, 'x'));
+  console.printLine({});
+  EXPECT_EQ(terminal.screen, std::string(80, 'x') + "\n\n");
+}
+
+TEST_F(ConsoleTest, NumbersPrintInTheirForm) {
+  console.printNumber(17);
+  console.printLine(big5("歲"));
+  EXPECT_EQ(terminal.screen, " 17 " + big5("歲") + "\n");
+}
+
+TEST_F(ConsoleTest, AfterACommandTheConsoleTakesOverTheCursorItLeft) {
+  struct Case {
+    std::optional<int> column;
+    std::string screen;  // after the command: a two-byte character, then a letter
+  };
+  const Case cases[] = {
+      {78, big5("你") + "\nx"},       // the character fills columns 79 and 80
+      {79, "\n" + big5("你") + "x"},  // it would start in column 80
+      {std::nullopt, big5("你") + "x"},
+      {85, "\n" + big5("你") + "x"},  // beyond the console's 80 columns
+  };
+  for (const Case& c : cases) {
+    testing::RecordingTerminal terminal;
+    Console console(terminal);
+    terminal.columnAfterCommand = c.column;
+    console.suspendForCommand();
+    console.resumeAfterCommand();
+    console.printContinuing(big5("你"));
+    console.printContinuing("x");
+    EXPECT_EQ(terminal.screen, c.screen) << c.column.value_or(-1);
+  }
+}
+
+}  // namespace
+}  // namespace vx
