@@ -6,11 +6,6 @@ namespace {
 
 bool isBlank(char byte) { return byte == ' ' || byte == '\t' || byte == '\n'; }
 
-// Length of the character at `at`: a lead byte takes the next byte with it.
-std::size_t characterLength(const Big5Text& line, std::size_t at) {
-  return isLeadByte(static_cast<unsigned char>(line[at])) && at + 1 < line.size() ? 2 : 1;
-}
-
 std::size_t skipBlanks(const Big5Text& line, std::size_t at) {
   while (at < line.size() && isBlank(line[at])) ++at;
   return at;
@@ -18,7 +13,7 @@ std::size_t skipBlanks(const Big5Text& line, std::size_t at) {
 
 // Finds the next one-byte `wanted` character from `at`, stepping over two-byte characters.
 std::size_t findCharacter(const Big5Text& line, std::size_t at, char wanted) {
-  while (at < line.size() && line[at] != wanted) at += characterLength(line, at);
+  while (at < line.size() && line[at] != wanted) at += characterLengthAt(line, at);
   return at < line.size() ? at : line.size();
 }
 

@@ -13,6 +13,12 @@ inline constexpr std::size_t kMaxTextLength = 32767;
 
 inline bool isLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
+// Bytes of the character at 0-based `at`: a lead byte takes the next byte with it, unless the
+// text ends there.
+inline std::size_t characterLengthAt(std::string_view text, std::size_t at) {
+  return isLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+}
+
 // The piece of `text` from byte `position` on, at most `length` bytes.
 Big5Text pieceOf(const Big5Text& text, int position, int length);
 int lengthOf(const Big5Text& text);
