@@ -16,6 +16,7 @@
 #include "runtime/music.h"
 #include "runtime/screen/console.h"
 #include "runtime/screen/end_of_run.h"
+#include "state/big5_literal.h"
 #include "state/errors.h"
 #include "state/session.h"
 
@@ -94,6 +95,10 @@ int main(int argc, char** argv) {
   auto charset = vx::Charset::open(charsetName);
   if (!charset || !charset->canShowChinese())
     return failStartup("Requires CSI Chinese System Environment");
+  if (auto text = vx::convertLiterals()) {
+    std::fprintf(stderr, "vx-dos: a text of the program has no Big5 form: %s\n", text->c_str());
+    return kExitError;
+  }
   std::string soundError;
   auto sink = vx::makeToneSink(options->sound, soundError);
   if (!sink) {

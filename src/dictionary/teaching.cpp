@@ -15,6 +15,10 @@ namespace {
 
 constexpr int kTableChannel = 1;
 
+const Big5Literal kIs = "是";
+const Big5Literal kLearnt = "呀..";
+const Big5Literal kCannotRoundTrip = "這組字裡有引號或控制字元,寫進字典會讀錯,這次不記了";
+
 // The texts of the first and the last closed bracket pair, each still ending with its "]".
 // A "[" or "]" is seen at every byte, the second byte of a Chinese character included, and a
 // pair left open runs on into the next teaching line.
@@ -37,8 +41,8 @@ void appendRecord(Session& session, const Big5Text& key, const Big5Text& value) 
   Channels& files = session.files;
   files.close(kTableChannel);
   files.openAppend(wordTableName(session.state), kTableChannel, NameBase::Start);
-  session.console.printLine(session.state.teachKey + big5("是") + session.state.teachValue +
-                            big5("呀.."));
+  session.console.printLine(session.state.teachKey + kIs.text() + session.state.teachValue +
+                            kLearnt.text());
   if (!files.startsLine(kTableChannel)) files.print(kTableChannel, {}, PrintForm::Line);
   files.print(kTableChannel, key + ",", PrintForm::Zoned);
   files.print(kTableChannel, value, PrintForm::Line);
@@ -60,7 +64,7 @@ TeachingResult teachWordPair(Session& session) {
   auto key = recordFieldOf(state.teachKey);
   auto value = recordFieldOf(state.teachValue);
   if (!key || !value) {
-    session.console.printLine(big5("這組字裡有引號或控制字元,寫進字典會讀錯,這次不記了"));
+    session.console.printLine(kCannotRoundTrip);
     return TeachingResult::Refused;
   }
   appendRecord(session, *key, *value);

@@ -4,6 +4,8 @@
 
 namespace vx {
 
+class Big5Literal;
+
 // The run-time error codes the program can meet; each has one message.
 enum class ErrorCode : int {
   IllegalFunctionCall = 5,
@@ -29,8 +31,8 @@ enum class ErrorCode : int {
   PathNotFound = 76,
 };
 
-// The message of a code, as UTF-8; codes without a text of their own share one.
-const char* messageOf(ErrorCode code);
+// The message of a code; codes without a text of their own share one.
+const Big5Literal& messageOf(ErrorCode code);
 
 // Thrown by raiseError; only main catches it.
 struct RunError {
