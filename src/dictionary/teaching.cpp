@@ -13,8 +13,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kTableChannel = 1;
-
 const Big5Literal kIs = "是";
 const Big5Literal kLearnt = "呀..";
 const Big5Literal kCannotRoundTrip = "這組字裡有引號或控制字元,寫進字典會讀錯,這次不記了";

@@ -7,7 +7,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kTableChannel = 1;
 constexpr int kPrefixChannel = 2;
 
 struct Records {

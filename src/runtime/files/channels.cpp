@@ -9,13 +9,12 @@
 #include "runtime/files/append_file.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/files/input_file.h"
+#include "runtime/print_zone.h"
 #include "state/errors.h"
 
 namespace vx {
 
 namespace {
-
-constexpr int kZoneWidth = 14;
 
 // Whether a directory named in `name` is missing, so that the name's path cannot be found.
 bool directoryMissing(int base, const std::string& name) {

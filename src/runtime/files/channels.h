@@ -12,8 +12,12 @@ namespace vx {
 class AppendFile;
 class InputFile;
 
+// The files of the run sit directly on POSIX descriptors, with no seam below them: each DOS file
+// service has one host call that does the same, the tests run on real temporary files, and a
+// layer between would only repeat the calls.
+
 // The print forms on a file: the line form ends with CR LF, the comma form pads with blanks to
-// the next 14-byte zone, the continuing form adds nothing.
+// the next zone, the continuing form adds nothing.
 enum class PrintForm { Line, Continuing, Zoned };
 
 // Where a relative file name is found: the current directory, or the one the run started in.

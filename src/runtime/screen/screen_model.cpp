@@ -1,11 +1,11 @@
 #include "runtime/screen/screen_model.h"
 
+#include "runtime/print_zone.h"
 #include "state/big5_text.h"
 
 namespace vx {
 
 namespace {
-constexpr int kZoneWidth = 14;
 constexpr int kTabWidth = 8;
 }  // namespace
 
