@@ -19,10 +19,10 @@ TEST(PieceOfTest, PiecesNearAndPastTheEnd) {
 }
 
 TEST(PieceOfTest, NegativeLengthOrPositionBelowOneIsAnError) {
-  for (auto [position, length] : {std::pair{1, -1}, std::pair{0, 1}}) {
-    EXPECT_EQ(testing::errorOf([&] { pieceOf("abc", position, length); }),
+  for (std::pair<int, int> piece : {std::pair{1, -1}, std::pair{0, 1}}) {
+    EXPECT_EQ(testing::errorOf([piece] { pieceOf("abc", piece.first, piece.second); }),
               ErrorCode::IllegalFunctionCall)
-        << position << ", " << length;
+        << piece.first << ", " << piece.second;
   }
   EXPECT_EQ(testing::errorOf([] { pieceOf("", 1, -1); }), ErrorCode::IllegalFunctionCall);
 }
