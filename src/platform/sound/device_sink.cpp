@@ -26,11 +26,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long opening the device may take before it counts as failed, how long a tune may run past
-// its length, and how long a stop waits for the device to close.
+// How long opening the device may take before it counts as failed, and how long a stop waits for
+// the device to close.
 constexpr auto kOpenLimit = std::chrono::seconds(2);
-constexpr auto kPlayMargin = std::chrono::seconds(1);
 constexpr auto kStopLimit = std::chrono::milliseconds(500);
+// A tune counts as stuck once the device has had this long to start (a sound server with an idle
+// sink was seen to start a stream 2 s late) and to take the samples this much slower than they
+// play.
+constexpr auto kStartRoom = std::chrono::seconds(3);
+constexpr double kSlowPace = 1.5;
+// The silence queued after a tune, in device buffers: a device holds at most a few of them, so
+// once it has taken the silence it holds nothing of the tune and can be closed.
+constexpr std::size_t kTailBuffers = 4;
 
 #if VX_HAVE_ALSA
 // The ALSA library reports every failed open on stderr; a machine without sound says nothing.
@@ -51,12 +58,18 @@ struct DeviceToneSink::Playback {
     changed.notify_all();
   }
 
-  ToneRenderer renderer;  // used by the audio callback alone once the device is open
+  // Used by the audio callback alone once the device plays.
+  ToneRenderer renderer;
+  std::size_t tailLeft = 0;  // samples of the silence after the tune not yet taken
+  bool taking = false;
+
   std::mutex mutex;
   std::condition_variable changed;
   Stage stage = Stage::Opening;
+  std::size_t tailSamples = 0;  // set before the stage becomes Playing
+  Clock::time_point firstTake;
   bool stopAsked = false;
-  bool rendered = false;  // the last sample has gone to the device
+  bool drained = false;  // the tune and the silence after it have gone to the device
 };
 
 namespace {
@@ -65,15 +78,21 @@ using Playback = DeviceToneSink::Playback;
 
 void fillDeviceBuffer(void* userdata, Uint8* stream, int length) {
   auto* playback = static_cast<Playback*>(userdata);
+  const bool first = !playback->taking;
+  playback->taking = true;
+  const auto now = Clock::now();
   std::span out(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / 2);
   std::size_t count = playback->renderer.render(out);
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(count), out.end(), std::int16_t{0});
-  if (playback->renderer.finished()) {
-    std::lock_guard lock(playback->mutex);
-    if (!playback->rendered) {
-      playback->rendered = true;
-      playback->changed.notify_all();
-    }
+  if (playback->renderer.finished())
+    playback->tailLeft -= std::min(playback->tailLeft, out.size() - count);
+  const bool drained = playback->renderer.finished() && playback->tailLeft == 0;
+  if (!first && !drained) return;
+  std::lock_guard lock(playback->mutex);
+  if (first) playback->firstTake = now;
+  if (drained && !playback->drained) {
+    playback->drained = true;
+    playback->changed.notify_all();
   }
 }
 
@@ -98,13 +117,14 @@ void openAndPlay(const std::shared_ptr<Playback>& playback) {
     playback->moveTo(Playback::Stage::Failed);
     return;
   }
+  playback->tailLeft = playback->tailSamples = kTailBuffers * obtained.samples;
   playback->moveTo(Playback::Stage::Playing);
   SDL_PauseAudioDevice(device, 0);
   {
     std::unique_lock lock(playback->mutex);
-    playback->changed.wait(lock, [&] { return playback->stopAsked || playback->rendered; });
+    playback->changed.wait(lock, [&] { return playback->stopAsked || playback->drained; });
   }
-  // Closing lets the device sound out what it already holds.
+  // Closing drops what the device still holds: after the tail that is silence.
   SDL_CloseAudioDevice(device);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   playback->moveTo(Playback::Stage::Done);
@@ -169,17 +189,26 @@ void DeviceToneSink::play(const std::vector<Tone>& queue, bool foreground) {
     if (foreground) std::this_thread::sleep_until(start + length);
     return;
   }
-  current_ = playback;
-  if (!foreground) return;
-  const auto deadline = Clock::now() + length + kPlayMargin;
-  bool done = playback->changed.wait_until(
-      lock, deadline, [&] { return playback->stage == Playback::Stage::Done; });
-  if (!done) {
+  if (!foreground) {
+    current_ = playback;
+    return;
+  }
+  const auto tail = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(static_cast<double>(playback->tailSamples) / kSampleRate));
+  const auto deadline = Clock::now() + kStartRoom +
+                        std::chrono::duration_cast<Clock::duration>((length + tail) * kSlowPace);
+  if (!playback->changed.wait_until(lock, deadline,
+                                    [&] { return playback->stage == Playback::Stage::Done; })) {
     playback->stopAsked = true;
     playback->changed.notify_all();
     silent_ = true;
+    return;
   }
-  current_.reset();
+  // A device that takes samples faster than it plays them (a sound server's deep buffer) has
+  // taken the whole tune long before it has sounded it.
+  const auto sounded = std::min(playback->firstTake + length, deadline);
+  lock.unlock();
+  std::this_thread::sleep_until(sounded);
 }
 
 void DeviceToneSink::stop() {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "platform/sound/pcm_render.h"
+#include "support/scoped_variable.h"
 
 namespace vx {
 namespace {
@@ -43,27 +45,7 @@ bool handlerIsDefault(int signal) {
   return action.sa_handler == SIG_DFL;
 }
 
-// An environment variable set for one test, and put back as it was after it, so that later tests
-// and the programs they start do not inherit it.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::ScopedVariable;
 
 const std::vector<Tone> kShortTune = {{1047, 20}, {0, 5}, {1568, 20}, {0, 5}};
 
@@ -115,6 +97,18 @@ class DiskDeviceTest : public ::testing::Test {
     file.emplace("SDL_DISKAUDIOFILE", output.string());
   }
   void TearDown() override { std::filesystem::remove(output); }
+  // The device got the rendered queue, sample for sample, and silence after it.
+  void expectTheFileHolds(const std::vector<Tone>& queue) {
+    std::ifstream in(output, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    std::vector<std::int16_t> tune = renderTones(queue);
+    ASSERT_GE(samples.size(), tune.size());
+    EXPECT_TRUE(std::equal(tune.begin(), tune.end(), samples.begin()));
+    EXPECT_TRUE(std::all_of(samples.begin() + static_cast<std::ptrdiff_t>(tune.size()),
+                            samples.end(), [](std::int16_t s) { return s == 0; }));
+  }
   std::filesystem::path output;
   std::optional<ScopedVariable> driver, file;
 };
@@ -123,15 +117,27 @@ TEST_F(DiskDeviceTest, TheDeviceGetsTheRenderedTune) {
   DeviceToneSink sink;
   sink.play(kShortTune, true);
   EXPECT_FALSE(sink.silent());
-  std::ifstream in(output, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-  std::vector<std::int16_t> tune = renderTones(kShortTune);
-  ASSERT_GE(samples.size(), tune.size());
-  EXPECT_TRUE(std::equal(tune.begin(), tune.end(), samples.begin()));
-  EXPECT_TRUE(std::all_of(samples.begin() + static_cast<std::ptrdiff_t>(tune.size()), samples.end(),
-                          [](std::int16_t s) { return s == 0; }));
+  expectTheFileHolds(kShortTune);
+}
+
+// A device that takes samples as fast as they come (a sound server with a deep buffer) and one
+// that takes them 1.4 times slower than they play: either way the tune sounds whole, and the
+// wait lasts at least as long as the tune. The slow device's tune runs longer than a second
+// past its length.
+TEST_F(DiskDeviceTest, TheWholeTuneSoundsAndTheWaitLastsItsLengthAtAnyPace) {
+  const std::vector<Tone> tune = {{1047, 500}, {0, 50}, {1568, 500}, {0, 50}, {1319, 100}};
+  const auto length = std::chrono::duration<double>(queueSeconds(tune));
+  for (const char* delay : {"0", "30"}) {
+    SCOPED_TRACE(std::string("SDL_DISKAUDIODELAY=") + delay);
+    ScopedVariable pace("SDL_DISKAUDIODELAY", delay);
+    DeviceToneSink sink;
+    const auto start = std::chrono::steady_clock::now();
+    sink.play(tune, true);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, length);
+    EXPECT_FALSE(sink.silent());
+    sink.stop();
+    expectTheFileHolds(tune);
+  }
 }
 
 TEST_F(DiskDeviceTest, AStuckDeviceIsLeftBehindAtTheDeadline) {
