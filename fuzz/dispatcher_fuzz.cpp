@@ -2,21 +2,31 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "dictionary/word_table.h"
 #include "state/errors.h"
 #include "support/current_directory.h"
 #include "support/dialogue.h"
 
+namespace {
+
 // Teaching lines write the word table of the current directory: work in a directory of our own.
+vx::testing::InTemporaryDirectory* here = nullptr;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static vx::testing::InTemporaryDirectory here;
-  here.directory.writeWordTable();
+  static vx::testing::InTemporaryDirectory directory;
+  here = &directory;
   return 0;
 }
 
-// Lines of a whole dialogue, split at line feeds: no line may end the run except by the quit
-// command or the greeting limit, and none may crash it.
+// Lines of a whole dialogue, split at line feeds, each dialogue starting from the same word
+// table: no line may end the run except by the quit command or the greeting limit, and none may
+// crash it.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  here->directory.writeWordTable();
   vx::testing::Dialogue dialogue;
+  vx::loadDictionary(dialogue.session);
   vx::Big5Text input(reinterpret_cast<const char*>(data), size);
   std::size_t start = 0;
   try {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs each for SECONDS (default 20) from its corpus: the
-# committed seeds of fuzz/corpus/TARGET and what earlier runs found, with fuzz/TARGET.dict, where
-# there is one, so that a short run reaches the lines the Big5 phrases and markers route.
+# Builds the fuzz targets with clang and runs each for SECONDS_PER_TARGET (default 20) from its
+# corpus: the committed seeds of fuzz/corpus/TARGET and what earlier runs found, with
+# fuzz/TARGET.dict, where there is one, so that a short run reaches the lines the Big5 phrases and
+# markers route. A target that crashes fails the script, with the end of its output and the input
+# that did it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${SECONDS_PER_TARGET:-20}"
@@ -22,15 +24,28 @@ quietly() {
 quietly cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DVX_FUZZ=ON -DVX_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
 quietly cmake --build build-fuzz -j "$(nproc)" --target $(cd fuzz && ls *_fuzz.cpp | sed 's/\.cpp$//')
+failed=()
 for target in build-fuzz/fuzz/*_fuzz; do
   name="$(basename "$target")"
   # New inputs go to the first directory, so the committed seeds stay as they are.
   found="$PWD/build-fuzz/corpus/$name"
-  mkdir -p "$found"
+  artifacts="$PWD/build-fuzz/artifacts/$name"
+  mkdir -p "$found" "$artifacts"
   # Absolute paths: a target may change its directory before it reads them.
-  options=(-max_total_time="$seconds" -max_len=512)
+  options=(-max_total_time="$seconds" -max_len=512 -artifact_prefix="$artifacts/")
   [ -f "fuzz/$name.dict" ] && options+=(-dict="$PWD/fuzz/$name.dict")
   seeds=()
   [ -d "fuzz/corpus/$name" ] && seeds+=("$PWD/fuzz/corpus/$name")
-  "$target" "${options[@]}" "$found" "${seeds[@]}" 2>&1 | tail -n 2
+  log="build-fuzz/$name.log"
+  if "$target" "${options[@]}" "$found" "${seeds[@]}" >"$log" 2>&1; then
+    echo "$name: $(grep '^Done' "$log")"
+  else
+    echo "$name: FAILED; the input is in $artifacts" >&2
+    tail -n 40 "$log" >&2
+    failed+=("$name")
+  fi
 done
+if ((${#failed[@]})); then
+  echo "fuzz targets that failed: ${failed[*]}" >&2
+  exit 1
+fi

@@ -1,0 +1,79 @@
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/charset.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/line_editor.h"
+#include "runtime/screen/terminal.h"
+
+namespace {
+
+bool isTrailByte(unsigned char byte) {
+  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xFE);
+}
+
+// `text` from `from` to `to` is whole characters: every lead byte has its trail byte with it.
+bool wholeCharacters(std::string_view text, std::size_t from, std::size_t to) {
+  std::size_t at = from;
+  while (at < to) {
+    if (vx::isLeadByte(static_cast<unsigned char>(text[at]))) {
+      if (at + 1 >= to || !isTrailByte(static_cast<unsigned char>(text[at + 1]))) return false;
+      at += 2;
+    } else {
+      ++at;
+    }
+  }
+  return at == to;
+}
+
+void check(const vx::LineEditor& editor) {
+  const vx::Big5Text& line = editor.text();
+  if (line.size() > vx::kTypedLineLimit) __builtin_trap();
+  if (editor.cursor() > line.size()) __builtin_trap();
+  if (!wholeCharacters(line, 0, editor.cursor()) ||
+      !wholeCharacters(line, editor.cursor(), line.size()))
+    __builtin_trap();
+}
+
+void applyKeys(vx::KeyDecoder& decoder, vx::LineEditor& editor) {
+  while (auto key = decoder.next()) {
+    if (key->action == vx::KeyAction::Character &&
+        (key->character.empty() || !wholeCharacters(key->character, 0, key->character.size())))
+      __builtin_trap();
+    editor.apply(*key);
+    check(editor);
+  }
+}
+
+}  // namespace
+
+// Bytes as a terminal sends them, in pieces, through the key decoder into the line editor: the
+// line never grows past its limit, no character is ever cut in two, and the cursor stays on a
+// character of the line. The first byte chooses the terminal: its charset, its erase byte, the
+// size of the pieces and whether a sequence left unfinished at the end of a piece is given up
+// (the wait for its rest ran out).
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static vx::Charset utf8 = *vx::Charset::open("UTF-8");
+  static vx::Charset big5 = *vx::Charset::open("BIG5");
+  if (size == 0) return 0;
+  const std::uint8_t settings = data[0];
+  std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  vx::KeyDecoder decoder(settings & 1 ? big5 : utf8, settings & 2 ? 0x08 : 0x7F);
+  vx::LineEditor editor;
+  const std::size_t piece = 1 + (settings >> 2 & 7) * 9;
+  const bool givesUp = settings & 0x20;
+  if (settings & 0x40) decoder.awaitCursorReport();
+  for (std::size_t at = 0; at < bytes.size(); at += piece) {
+    decoder.feed(bytes.substr(at, piece));
+    if (settings & 0x40) decoder.takeCursorReport();
+    applyKeys(decoder, editor);
+    if (givesUp && decoder.waitForRest()) {
+      decoder.giveUpWaiting();
+      applyKeys(decoder, editor);
+    }
+  }
+  decoder.giveUpWaiting();
+  applyKeys(decoder, editor);
+  return 0;
+}

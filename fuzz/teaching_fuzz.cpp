@@ -1,0 +1,69 @@
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "dictionary/teaching.h"
+#include "dictionary/word_table.h"
+#include "state/errors.h"
+#include "support/current_directory.h"
+#include "support/dialogue.h"
+
+namespace {
+
+vx::testing::InTemporaryDirectory* here = nullptr;
+
+using Entries = std::vector<std::pair<vx::Big5Text, vx::Big5Text>>;
+
+// Entries 1 to the count of the table in memory.
+Entries entriesOf(const vx::DialogueState& state) {
+  Entries entries;
+  for (std::size_t i = 1; i + 1 < state.dictKeys.size(); ++i)
+    entries.emplace_back(state.dictKeys[i], state.dictValues[i]);
+  return entries;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static vx::testing::InTemporaryDirectory directory;
+  here = &directory;
+  return 0;
+}
+
+// Teaching lines, split at line feeds, each after the two backslashes that make it one, taught
+// into the same table for every input. A taught pair is the new last entry, exactly as the
+// confirmation named it, and every earlier entry stays; a refused line, or one without a pair,
+// leaves the table and its file as they were. No line ends the run.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  here->directory.writeWordTable();
+  vx::testing::Dialogue dialogue;
+  vx::Session& session = dialogue.session;
+  vx::DialogueState& state = session.state;
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  try {
+    vx::loadDictionary(session);
+    for (std::size_t start = 0; start <= input.size();) {
+      std::size_t end = std::min(input.find('\n', start), input.size());
+      state.inputLine =
+          "\\\\" + std::string(input.substr(start, std::min<std::size_t>(end - start, 253)));
+      state.inputLength = static_cast<vx::Single>(state.inputLine.size());
+      start = end + 1;
+      Entries entries = entriesOf(state);
+      const std::string file = here->directory.read("vx.dat");
+      if (vx::teachWordPair(session) == vx::TeachingResult::Taught) {
+        entries.emplace_back(state.teachKey, state.teachValue);
+        if (here->directory.read("vx.dat").rfind(file, 0) != 0) __builtin_trap();
+      } else if (here->directory.read("vx.dat") != file) {
+        __builtin_trap();
+      }
+      if (entriesOf(state) != entries) __builtin_trap();
+    }
+  } catch (const vx::RunError&) {
+    __builtin_trap();
+  }
+  return 0;
+}
