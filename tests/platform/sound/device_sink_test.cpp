@@ -97,17 +97,20 @@ class DiskDeviceTest : public ::testing::Test {
     file.emplace("SDL_DISKAUDIOFILE", output.string());
   }
   void TearDown() override { std::filesystem::remove(output); }
-  // The device got the rendered queue, sample for sample, and silence after it.
+  // The device got the rendered queue, which starts with a tone, sample for sample, and silence
+  // after it. SDL feeds a device silence while it is paused, between the open and the start.
   void expectTheFileHolds(const std::vector<Tone>& queue) {
     std::ifstream in(output, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    auto start =
+        std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
     std::vector<std::int16_t> tune = renderTones(queue);
-    ASSERT_GE(samples.size(), tune.size());
-    EXPECT_TRUE(std::equal(tune.begin(), tune.end(), samples.begin()));
-    EXPECT_TRUE(std::all_of(samples.begin() + static_cast<std::ptrdiff_t>(tune.size()),
-                            samples.end(), [](std::int16_t s) { return s == 0; }));
+    ASSERT_GE(samples.end() - start, static_cast<std::ptrdiff_t>(tune.size()));
+    EXPECT_TRUE(std::equal(tune.begin(), tune.end(), start));
+    EXPECT_TRUE(std::all_of(start + static_cast<std::ptrdiff_t>(tune.size()), samples.end(),
+                            [](std::int16_t s) { return s == 0; }));
   }
   std::filesystem::path output;
   std::optional<ScopedVariable> driver, file;
