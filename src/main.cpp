@@ -44,7 +44,7 @@ int failStartup(const char* message) {
 int runDialogue(vx::Charset& charset, vx::ToneSink& sink, int& endedBySignal) {
   vx::HostTerminal host = vx::openHostTerminal(charset);
   vx::Console console(*host.terminal);
-  vx::LocaleText localeText;
+  vx::LocaleText localeText(charset.foreignCharacters());
   vx::Channels files([&localeText](const vx::Big5Text& name) { return localeText.fromBig5(name); });
   vx::SystemShell shell(localeText);
   vx::SystemClock clock;

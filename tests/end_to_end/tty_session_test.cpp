@@ -109,8 +109,8 @@ TEST_F(TtySession, EditingKeys) {
     program.type("\x15");
     ASSERT_TRUE(waitForLine("")) << c.name;
   }
-  // Keys without an action, and characters Big5 has not, only beep.
-  for (const char* refused : {"\x1b[A", "\x1b[6;5~", "😀"}) {
+  // Keys without an action only beep.
+  for (const char* refused : {"\x1b[A", "\x1b[6;5~"}) {
     int bells = program.screen().bells();
     program.type(refused);
     EXPECT_TRUE(program.waitFor([&](const VtermScreen& s) { return s.bells() == bells + 1; }))
