@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "state/errors.h"
@@ -110,8 +111,15 @@ void SystemShell::run(const Big5Text& line) {
   SignalsIgnored ignored;
   pid_t child;
   int error = posix_spawnp(&child, shell.c_str(), nullptr, &setup.attributes, argv, environ);
-  if (error != 0)
-    raiseError(error == ENOMEM ? ErrorCode::OutOfMemory : ErrorCode::IllegalFunctionCall);
+  if (error != 0) {
+    // The report cannot say that the interpreter was the user's own choice, and a wrong one.
+    std::string note;
+    if (const char* comspec = std::getenv("COMSPEC"); comspec && *comspec)
+      note = "vx-dos: COMSPEC=" + std::string(comspec) + " names no POSIX shell that can run (" +
+             std::strerror(error) + "); unset COMSPEC to use /bin/sh";
+    raiseErrorWithNote(error == ENOMEM ? ErrorCode::OutOfMemory : ErrorCode::IllegalFunctionCall,
+                       note);
+  }
   waitFor(child);
   if (!report_) return;
   std::string report = report_->take();

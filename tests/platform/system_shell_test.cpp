@@ -101,6 +101,9 @@ TEST_F(SystemShellTest, AnInterpreterThatCannotStartIsAnIllegalFunctionCall) {
     ADD_FAILURE() << "ran";
   } catch (const RunError& error) {
     EXPECT_EQ(error.code, ErrorCode::IllegalFunctionCall);
+    EXPECT_EQ(error.note, "vx-dos: COMSPEC=" + path("no-such-shell") +
+                              " names no POSIX shell that can run (No such file or directory); "
+                              "unset COMSPEC to use /bin/sh");
   }
   unsetenv("COMSPEC");
 }
