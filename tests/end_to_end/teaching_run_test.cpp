@@ -21,10 +21,7 @@ bool holds(const std::string& text, const std::string& part) {
 
 class TeachingRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory.write("vx.dat", big5("apple,        蘋果\r\n"));
-    directory.write("vx.ph", "\"\"\r\n");
-  }
+  void SetUp() override { directory.writeWordTable(big5("apple,        蘋果\r\n")); }
   std::string prompt() const { return directory.path() + ">"; }
   TempDirectory directory;
 };
