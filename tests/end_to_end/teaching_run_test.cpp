@@ -85,11 +85,15 @@ TEST_F(TeachingRunTest, TwoRunsTeachingAtOnceKeepEveryRecord) {
   EXPECT_EQ(table.size(), big5("apple,        蘋果\r\n").size() + 60 * 17);
 }
 
-TEST_F(TeachingRunTest, AMissingWordTableIsReported) {
+TEST_F(TeachingRunTest, AMissingWordTableIsReportedWithItsNameAndDirectory) {
   TempDirectory empty;
   auto result = runProgram(empty.path(), "", kUtf8);
   EXPECT_TRUE(holds(result.out, "\n檔案找不到 在 模組 VX-DOS")) << result.out;
+  EXPECT_EQ(result.err, "vx-dos: vx.dat not found in " + empty.path() + "\n");
   EXPECT_EQ(result.status, 1);
+  empty.write("vx.dat", "");
+  EXPECT_EQ(runProgram(empty.path(), "", kUtf8).err,
+            "vx-dos: vx.ph not found in " + empty.path() + "\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "runtime/files/append_file.h"
 #include "runtime/files/file_errors.h"
@@ -25,6 +26,13 @@ bool directoryMissing(int base, const std::string& name) {
   return ::fstatat(base, directory.c_str(), &info, 0) != 0 || !S_ISDIR(info.st_mode);
 }
 
+std::string currentDirectoryName() {
+  char* cwd = ::getcwd(nullptr, 0);
+  std::string name = cwd ? cwd : ".";
+  std::free(cwd);
+  return name;
+}
+
 }  // namespace
 
 Channels::Channels(HostName hostName) : hostName_(std::move(hostName)) {}
@@ -36,6 +44,7 @@ Channels::~Channels() {
 
 void Channels::rememberStartDirectory() {
   if (startDirectory_ >= 0) ::close(startDirectory_);
+  startName_ = currentDirectoryName();
 #ifdef O_PATH
   startDirectory_ = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
 #else
@@ -73,7 +82,13 @@ int Channels::openFile(const Big5Text& name, NameBase base, int flags, bool forA
   while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     int error = errno;
-    raiseError(openErrorOf(error, forAppend, directoryMissing(directory, hostName)));
+    ErrorCode code = openErrorOf(error, forAppend, directoryMissing(directory, hostName));
+    // The report names no file; the user needs to know which one is missing, and where.
+    std::string note;
+    if (code == ErrorCode::FileNotFound || code == ErrorCode::PathNotFound)
+      note = "vx-dos: " + hostName + " not found in " +
+             (directory == AT_FDCWD ? currentDirectoryName() : startName_);
+    raiseErrorWithNote(code, note);
   }
   struct stat info;
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
