@@ -15,7 +15,7 @@ namespace vx {
 // the code it got first for the rest of the run, whichever edge it came through.
 class ForeignCharacters {
  public:
-  static constexpr std::size_t kCodes = 37 * 94;
+  static constexpr std::size_t kCodes = (32 + 5) * 94;  // lead bytes times second bytes
 
   // A byte that is no part of a character of its charset (a file name in another encoding) is
   // carried as the code point U+DC00 + byte, a surrogate that no charset decodes to.
