@@ -6,6 +6,7 @@
 
 #include "state/big5_literal.h"
 #include "support/program_run.h"
+#include "support/scoped_variable.h"
 
 namespace vx {
 namespace {
@@ -90,6 +91,7 @@ TEST_F(TeachingRunTest, TwoRunsTeachingAtOnceKeepEveryRecord) {
 
 TEST_F(TeachingRunTest, AMissingWordTableIsReported) {
   TempDirectory empty;
+  testing::ScopedVariable noUserTable("XDG_DATA_HOME", "/dev/null");
   auto result = runProgram(empty.path(), "", kUtf8);
   EXPECT_TRUE(holds(result.out, "\n檔案找不到 在 模組 VX-DOS")) << result.out;
   EXPECT_EQ(result.status, 1);

@@ -25,22 +25,30 @@ bool directoryMissing(int base, const std::string& name) {
   return ::fstatat(base, directory.c_str(), &info, 0) != 0 || !S_ISDIR(info.st_mode);
 }
 
+int openDirectory(const std::string& path) {
+#ifdef O_PATH
+  return ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+  return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+}
+
 }  // namespace
 
-Channels::Channels(HostName hostName) : hostName_(std::move(hostName)) {}
+Channels::Channels(HostName hostName) : hostName_(std::move(hostName)) {
+  startDirectory_ = openDirectory(".");
+}
 
 Channels::~Channels() {
   closeAll();
   if (startDirectory_ >= 0) ::close(startDirectory_);
 }
 
-void Channels::rememberStartDirectory() {
+void Channels::setStartDirectory(const std::string& hostPath) {
+  int directory = openDirectory(hostPath);
+  if (directory < 0) raiseError(openErrorOf(errno, false, true));
   if (startDirectory_ >= 0) ::close(startDirectory_);
-#ifdef O_PATH
-  startDirectory_ = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-#else
-  startDirectory_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-#endif
+  startDirectory_ = directory;
 }
 
 int Channels::baseDirectory(NameBase base) const {

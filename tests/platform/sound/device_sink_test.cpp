@@ -16,9 +16,12 @@
 #include <string>
 
 #include "platform/sound/pcm_render.h"
+#include "support/scoped_variable.h"
 
 namespace vx {
 namespace {
+
+using testing::ScopedVariable;
 
 // What `run` writes on file descriptor 2, the libraries' own writes included.
 std::string stderrOf(const std::function<void()>& run) {
@@ -42,28 +45,6 @@ bool handlerIsDefault(int signal) {
   sigaction(signal, nullptr, &action);
   return action.sa_handler == SIG_DFL;
 }
-
-// An environment variable set for one test, and put back as it was after it, so that later tests
-// and the programs they start do not inherit it.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 const std::vector<Tone> kShortTune = {{1047, 20}, {0, 5}, {1568, 20}, {0, 5}};
 
