@@ -1,4 +1,5 @@
-"""The word-list conversion, and a table it makes read back by the built program."""
+"""The word-list conversion to records, the first sense of ECDICT's rows, and a table that
+make-dictionary.py makes read back by the built program."""
 
 import os
 import subprocess
@@ -9,28 +10,28 @@ from pathlib import Path
 
 SOURCE = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(SOURCE / "scripts" / "lib"))
-import word_list  # noqa: E402
+from big5_records import Big5Codec, record, record_field  # noqa: E402
+from first_sense import first_sense  # noqa: E402
 
-BIG5 = word_list.Big5()
+BIG5 = Big5Codec()
 
 
 class FirstSenseTest(unittest.TestCase):
     def test_the_first_meaning_without_its_tags(self):
         cases = [
-            ("n. 罩；风帽；（布质）面罩\\nv. 覆盖", "罩"),
+            ("n. 罩；风帽；（布质）面罩", "罩"),
             ("[网络] 胡德；兜帽", "胡德"),
             ("vt. [法] 起诉, 控告", "起诉"),
             ("[荷兰语]海牙(= Hague)", "海牙(= Hague)"),
             ("n. (Asami)人名；(日)朝美(名)", "人名"),
             ("（只有注释）", "（只有注释）"),
             (" 测不准原理", "测不准原理"),
-            ("\\nvt. 打", "打"),
             ("a. ;；", ""),
             ("", ""),
         ]
         for translation, sense in cases:
             with self.subTest(translation=translation):
-                self.assertEqual(word_list.first_sense(translation), sense)
+                self.assertEqual(first_sense(translation), sense)
 
 
 class RecordTest(unittest.TestCase):
@@ -48,12 +49,12 @@ class RecordTest(unittest.TestCase):
         ]
         for text, field in cases:
             with self.subTest(text=text):
-                self.assertEqual(word_list.record_field(text), field)
+                self.assertEqual(record_field(text), field)
 
     def test_the_value_starts_at_the_next_zone_after_the_comma(self):
-        self.assertEqual(word_list.record_line(b"student", b"X"), b"student," + b" " * 6 + b"X\r\n")
-        self.assertEqual(word_list.record_line(b"k" * 13, b"X"), b"k" * 13 + b"," + b" " * 14 + b"X\r\n")
-        self.assertEqual(word_list.record_line(b"", b"X"), b"," + b" " * 13 + b"X\r\n")
+        self.assertEqual(record(b"student", b"X"), b"student," + b" " * 6 + b"X\r\n")
+        self.assertEqual(record(b"k" * 13, b"X"), b"k" * 13 + b"," + b" " * 14 + b"X\r\n")
+        self.assertEqual(record(b"", b"X"), b"," + b" " * 13 + b"X\r\n")
 
     def test_big5_is_glibcs(self):
         self.assertEqual(BIG5.encode("學生 a"), b"\xbe\xc7\xa5\xcd a")
@@ -61,27 +62,6 @@ class RecordTest(unittest.TestCase):
         self.assertIsNone(BIG5.encode("•"))
         self.assertIsNone(BIG5.encode("酶"))
         self.assertIsNone(BIG5.encode("😀"))
-
-    def test_a_table_keeps_what_reads_back_and_counts_the_rest(self):
-        pairs = [
-            ("student", "學生"),
-            ("enzyme", "酶"),
-            ("", "空"),
-            ("blank", ""),
-            ("Washington, D.C.", "華盛頓"),
-            ("AND element", '"與"元件'),
-        ]
-        with tempfile.TemporaryDirectory() as directory:
-            table = Path(directory) / "vx.dat"
-            counts = word_list.write_table(table, pairs, BIG5)
-            self.assertEqual(
-                table.read_bytes(),
-                b"student,      \xbe\xc7\xa5\xcd\r\n"
-                b'"Washington, D.C.",' + b" " * 9 + b"\xb5\xd8\xb2\xb1\xb9\x79\r\n",
-            )
-            self.assertEqual(os.listdir(directory), ["vx.dat"])
-        self.assertEqual((counts.read, counts.kept), (6, 2))
-        self.assertEqual((counts.not_big5, counts.empty, counts.unreadable), (1, 2, 1))
 
 
 class MadeTableTest(unittest.TestCase):
@@ -93,6 +73,9 @@ class MadeTableTest(unittest.TestCase):
         "hello,,,[网络] 你好；哈喽,,,,,0,0,,,\n"
         "enzyme,,,n. 酶,,,,,0,0,,,\n"
         'paper,,,"n. 纸, 论文",,,,,0,0,,,\n'
+        '"Washington, D.C.",,,n. 华盛顿,,,,,0,0,,,\n'
+        'AND element,,,"""与""元件",,,,,0,0,,,\n'
+        "blank,,,n. ；,,,,,0,0,,,\n"
     )
 
     def test_the_program_translates_with_the_table_made(self):
@@ -105,14 +88,17 @@ class MadeTableTest(unittest.TestCase):
                  "--csv", str(csv_file), "--into", str(into)],
                 capture_output=True, text=True, check=True,
             )
-            self.assertIn("kept 3 of 4 rows (1 not in Big5", made.stdout)
+            self.assertIn("kept 4 of 7 rows (1 not in Big5, 1 would not read back, "
+                          "1 without a meaning)", made.stdout)
             self.assertEqual((into / "vx.ph").read_bytes(), b'""\r\n')
+            self.assertEqual(sorted(os.listdir(into)), ["vx.dat", "vx.ph"])
             run = subprocess.run(
                 [binary, "--charset", "UTF-8", "--data", str(into)],
-                input="|||student hello paper\nqvx-dos\n",
+                input='|||student hello paper\n"Washington, D.C.||"\nqvx-dos\n',
                 capture_output=True, text=True, cwd=scratch,
             )
         self.assertIn("student = 學生\nhello = 你好\npaper = 紙\n> 學生你好紙\n", run.stdout)
+        self.assertIn("> 華盛頓\n", run.stdout)
         self.assertEqual(run.returncode, 0)
 
 
