@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "platform/data_directory.h"
 #include "platform/host_options.h"
@@ -34,6 +35,21 @@ int failStartup(const char* message) {
   return kExitError;
 }
 
+// The start-up check's own message, then a line that says what to do about the charset.
+int failCharsetCheck(const std::string& name, bool named, bool known) {
+  int status = failStartup("Requires CSI Chinese System Environment");
+  std::fflush(stdout);
+  const char* problem = known ? "cannot show Chinese" : "is no charset iconv knows";
+  if (named)
+    std::fprintf(stderr, "vx-dos: --charset %s %s; try --charset UTF-8\n", name.c_str(), problem);
+  else
+    std::fprintf(stderr,
+                 "vx-dos: the locale's charset %s %s; use a UTF-8 locale (LANG=C.UTF-8, say) or "
+                 "--charset UTF-8\n",
+                 name.c_str(), problem);
+  return status;
+}
+
 // The exit status; a run ended by a signal ends the program by that signal.
 int runDialogue(vx::Charset& charset, vx::ToneSink& sink, const std::string& dataDirectory,
                 int& endedBySignal) {
@@ -53,6 +69,10 @@ int runDialogue(vx::Charset& charset, vx::ToneSink& sink, const std::string& dat
     status = kExitNormal;
   } catch (const vx::RunError& error) {
     vx::reportError(console, error);
+    if (!error.note.empty()) {
+      console.flush();
+      std::fprintf(stderr, "%s\n", error.note.c_str());
+    }
     status = kExitError;
   } catch (const vx::RunBroken&) {
     vx::reportBreak(console);
@@ -73,8 +93,10 @@ int runDialogue(vx::Charset& charset, vx::ToneSink& sink, const std::string& dat
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
-  auto options = vx::parseHostOptions(argc, argv);
+  std::string problem;
+  auto options = vx::parseHostOptions(argc, argv, problem);
   if (!options) {
+    std::fprintf(stderr, "vx-dos: %s\n", problem.c_str());
     std::fputs(vx::kUsage, stderr);
     return kExitUsage;
   }
@@ -90,7 +112,7 @@ int main(int argc, char** argv) {
   std::string charsetName = options->charset.empty() ? nl_langinfo(CODESET) : options->charset;
   auto charset = vx::Charset::open(charsetName);
   if (!charset || !charset->canShowChinese())
-    return failStartup("Requires CSI Chinese System Environment");
+    return failCharsetCheck(charsetName, !options->charset.empty(), charset.has_value());
   if (auto text = vx::convertLiterals()) {
     std::fprintf(stderr, "vx-dos: a text of the program has no Big5 form: %s\n", text->c_str());
     return kExitError;

@@ -1,5 +1,7 @@
 #include "platform/charset.h"
 
+#include <iconv.h>
+
 #include <cerrno>
 
 namespace vx {

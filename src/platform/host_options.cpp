@@ -36,14 +36,19 @@ const char* const kHelp =
     "\n"
     "At the prompt: qvx-dos quits, ver shows the version. See vx-dos(1).\n";
 
-std::optional<HostOptions> parseHostOptions(int argc, char** argv) {
+std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& problem) {
   HostOptions options;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
+    // Nothing when `arg` is not `name`; an empty value when the value is missing.
     auto valueOf = [&](std::string_view name) -> std::optional<std::string> {
-      if (arg == name && i + 1 < argc) return std::string(argv[++i]);
+      if (arg == name) return i + 1 < argc ? std::string(argv[++i]) : std::string();
       if (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=')
         return std::string(arg.substr(name.size() + 1));
+      return std::nullopt;
+    };
+    auto needsValue = [&](std::string_view name) {
+      problem = "option " + std::string(name) + " needs a value";
       return std::nullopt;
     };
     if (arg == "--help" || arg == "-h") {
@@ -51,15 +56,17 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv) {
     } else if (arg == "--version") {
       options.version = true;
     } else if (auto charset = valueOf("--charset")) {
-      if (charset->empty()) return std::nullopt;
+      if (charset->empty()) return needsValue("--charset");
       options.charset = *charset;
     } else if (auto sound = valueOf("--sound")) {
-      if (sound->empty()) return std::nullopt;
+      if (sound->empty()) return needsValue("--sound");
       options.sound = *sound;
     } else if (auto data = valueOf("--data")) {
-      if (data->empty()) return std::nullopt;
+      if (data->empty()) return needsValue("--data");
       options.data = *data;
     } else {
+      problem =
+          (arg.starts_with("-") ? "unknown option " : "unexpected argument ") + std::string(arg);
       return std::nullopt;
     }
   }

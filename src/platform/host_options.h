@@ -15,8 +15,8 @@ struct HostOptions {
   bool version = false;
 };
 
-// Nothing when the command line is not understood.
-std::optional<HostOptions> parseHostOptions(int argc, char** argv);
+// Nothing when the command line is not understood; `problem` then says which argument and why.
+std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& problem);
 
 inline constexpr const char* kUsage =
     "usage: vx-dos [--charset NAME] [--sound auto|off|FILE.wav] [--data DIR] [--help] "

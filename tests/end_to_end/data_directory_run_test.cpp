@@ -79,6 +79,7 @@ TEST_F(DataDirectoryRunTest, ANamedDirectoryThatIsNotThereIsReported) {
   auto result = runProgram(start.path(), "", {"--charset", "UTF-8", "--data", "none"});
   EXPECT_TRUE(holds(result.out, "\n路徑找不到 在 模組 VX-DOS")) << result.out;
   EXPECT_FALSE(holds(result.out, "啟動"));
+  EXPECT_EQ(result.err, "vx-dos: cannot open the directory " + start.path() + "/none\n");
   EXPECT_EQ(result.status, 1);
 }
 

@@ -11,10 +11,6 @@
 
 namespace vx {
 
-namespace {
-constexpr std::size_t kLineLimit = 255;
-}
-
 PipeTerminal::PipeTerminal(int fd, ScreenOutput& screen, Charset& charset, bool colours)
     : fd_(fd), screen_(screen), charset_(charset), signals_(colours) {}
 
@@ -51,12 +47,12 @@ TypedLine PipeTerminal::readLine(int) {
   if (byte == kEnd && raw.empty()) return {TypedLine::End::EndOfInput, {}, false};
   if (!raw.empty() && raw.back() == '\r') raw.pop_back();
   Big5Text text = charset_.toBig5(raw);
-  // The line editor takes no more than 255 bytes; keep whole characters.
-  if (text.size() > kLineLimit) {
+  // Cut to what the line editor would have taken, keeping whole characters.
+  if (text.size() > kTypedLineLimit) {
     std::size_t keep = 0;
     while (keep < text.size()) {
-      std::size_t next = keep + (isLeadByte(static_cast<unsigned char>(text[keep])) ? 2 : 1);
-      if (next > kLineLimit) break;
+      std::size_t next = keep + characterLengthAt(text, keep);
+      if (next > kTypedLineLimit) break;
       keep = next;
     }
     text.resize(keep);

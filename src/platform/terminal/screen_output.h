@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/charset.h"
+#include "runtime/screen/control_bytes.h"
 
 namespace vx {
 
@@ -29,6 +30,7 @@ class ScreenOutput {
  private:
   void putCharacter(std::string_view big5, int columns);
   void putPicture(unsigned char byte);
+  void putControl(ScreenControl control);
   void putReplacement(int columns);
   int fd_;
   Charset& charset_;

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 
 #include "runtime/files/append_file.h"
 #include "runtime/files/file_errors.h"
@@ -33,11 +35,24 @@ int openDirectory(const std::string& path) {
 #endif
 }
 
+std::string currentDirectoryName() {
+  char* cwd = ::getcwd(nullptr, 0);
+  std::string name = cwd ? cwd : ".";
+  std::free(cwd);
+  return name;
+}
+
+std::string absoluteName(const std::string& path) {
+  if (path == ".") return currentDirectoryName();
+  return std::filesystem::absolute(path).lexically_normal().string();
+}
+
 }  // namespace
 
-Channels::Channels(HostName hostName) : hostName_(std::move(hostName)) {
-  startDirectory_ = openDirectory(".");
-}
+Channels::Channels(HostName hostName)
+    : hostName_(std::move(hostName)),
+      startDirectory_(openDirectory(".")),
+      startName_(currentDirectoryName()) {}
 
 Channels::~Channels() {
   closeAll();
@@ -46,9 +61,13 @@ Channels::~Channels() {
 
 void Channels::setStartDirectory(const std::string& hostPath) {
   int directory = openDirectory(hostPath);
-  if (directory < 0) raiseError(openErrorOf(errno, false, true));
+  if (directory < 0) {
+    ErrorCode code = openErrorOf(errno, false, true);
+    raiseErrorWithNote(code, "vx-dos: cannot open the directory " + absoluteName(hostPath));
+  }
   if (startDirectory_ >= 0) ::close(startDirectory_);
   startDirectory_ = directory;
+  startName_ = absoluteName(hostPath);
 }
 
 int Channels::baseDirectory(NameBase base) const {
@@ -81,7 +100,13 @@ int Channels::openFile(const Big5Text& name, NameBase base, int flags, bool forA
   while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     int error = errno;
-    raiseError(openErrorOf(error, forAppend, directoryMissing(directory, hostName)));
+    ErrorCode code = openErrorOf(error, forAppend, directoryMissing(directory, hostName));
+    // The report names no file; the user needs to know which one is missing, and where.
+    std::string note;
+    if (code == ErrorCode::FileNotFound || code == ErrorCode::PathNotFound)
+      note = "vx-dos: " + hostName + " not found in " +
+             (directory == AT_FDCWD ? currentDirectoryName() : startName_);
+    raiseErrorWithNote(code, note);
   }
   struct stat info;
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {

@@ -67,6 +67,7 @@ class Channels {
   std::array<Slot, 256> slots_;
   HostName hostName_;
   int startDirectory_ = -1;
+  std::string startName_;  // the start directory's path, for messages
 };
 
 }  // namespace vx

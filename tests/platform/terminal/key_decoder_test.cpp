@@ -192,6 +192,47 @@ TEST_F(KeyDecoderTest, CharactersSplitAcrossReads) {
   EXPECT_FALSE(decoder.next());
 }
 
+TEST_F(KeyDecoderTest, TheAwaitedCursorReportIsTakenApartFromTheKeys) {
+  KeyDecoder decoder(utf8, 0x7F);
+  decoder.awaitCursorReport();
+  decoder.feed("a\x1b[D\x1b[12;");
+  EXPECT_FALSE(decoder.takeCursorReport());
+  decoder.feed("5Rb");
+  EXPECT_EQ(decoder.takeCursorReport(), 4);
+  // The keys typed around the report come as they were typed.
+  EXPECT_EQ(decoder.next(), character("a"));
+  EXPECT_EQ(decoder.next(), act(A::Left));
+  EXPECT_EQ(decoder.next(), character("b"));
+  EXPECT_FALSE(decoder.next());
+
+  // Only the one report asked for: the same bytes again are Shift+F3.
+  decoder.feed("\x1b[1;2R");
+  EXPECT_FALSE(decoder.takeCursorReport());
+  EXPECT_EQ(decoder.next(), act(A::Ignore));
+}
+
+TEST_F(KeyDecoderTest, WhatIsNoAwaitedCursorReportIsAKey) {
+  KeyDecoder decoder(utf8, 0x7F);
+  decoder.awaitCursorReport();
+  decoder.feed("\x1b[;5R\x1b[5R");  // a number missing
+  EXPECT_FALSE(decoder.takeCursorReport());
+  EXPECT_EQ(decoder.next(), act(A::Ignore));
+  EXPECT_EQ(decoder.next(), act(A::Ignore));
+
+  // A report that comes too late.
+  decoder.stopAwaitingCursorReport();
+  decoder.feed("\x1b[3;9R");
+  EXPECT_FALSE(decoder.takeCursorReport());
+  EXPECT_EQ(decoder.next(), act(A::Ignore));
+
+  // Keys held back while the report was awaited go with the rest when the keys are cleared.
+  decoder.awaitCursorReport();
+  decoder.feed("xy");
+  EXPECT_FALSE(decoder.takeCursorReport());
+  decoder.clear();
+  EXPECT_FALSE(decoder.next());
+}
+
 TEST_F(KeyDecoderTest, TerminalsInABig5Charset) {
   Charset big5Charset = *Charset::open("BIG5");
   KeyDecoder decoder(big5Charset, 0x7F);

@@ -5,18 +5,15 @@
 #include <regex>
 
 #include "state/big5_literal.h"
+#include "support/raised_error.h"
 #include "support/recording_terminal.h"
 
 namespace vx {
 namespace {
 
+// One raising site, so that two calls report the same location.
 RunError raisedAt() {
-  try {
-    raiseError(ErrorCode::FileNotFound);
-  } catch (const RunError& error) {
-    return error;
-  }
-  return {};
+  return testing::raisedBy([] { raiseError(ErrorCode::FileNotFound); });
 }
 
 TEST(EndOfRunTest, TheReportNamesTheMessageTheModuleAndTheLocation) {
