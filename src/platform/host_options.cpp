@@ -24,7 +24,7 @@ const char* const kHelp =
     "Environment:\n"
     "  COMSPEC         the shell that runs the other lines (default /bin/sh)\n"
     "  NO_COLOR        when set and not empty, no colours\n"
-    "  ESCDELAY        milliseconds an Esc waits for the rest of a key's sequence\n"
+    "  ESCDELAY        not read yet: an Esc waits 30 ms for the rest of a key's sequence\n"
     "  LC_ALL, LC_CTYPE, LANG  the locale, whose character set is the terminal's\n"
     "  XDG_DATA_HOME   where the user's own word table lives\n"
     "\n"
