@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "platform/data_directory.h"
 #include "platform/host_options.h"
 #include "platform/locale_text.h"
 #include "platform/sound/sound_choice.h"
@@ -28,13 +29,6 @@ constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitBreak = 130;
 
-constexpr const char* kHelp =
-    "VX-DOS: a command prompt that chats in Traditional Chinese.\n"
-    "  --charset NAME   the terminal's character set (default: the locale's)\n"
-    "  --sound MODE     auto (the sound device, else silent), off, or FILE.wav\n"
-    "  --help, --version\n"
-    "Type qvx-dos to quit. The program reads vx.dat and vx.ph in the directory it starts in.\n";
-
 // A start-up check that fails: its message on a line of its own, nothing else.
 int failStartup(const char* message) {
   std::printf("\n%s\n", message);
@@ -57,7 +51,8 @@ int failCharsetCheck(const std::string& name, bool named, bool known) {
 }
 
 // The exit status; a run ended by a signal ends the program by that signal.
-int runDialogue(vx::Charset& charset, vx::ToneSink& sink, int& endedBySignal) {
+int runDialogue(vx::Charset& charset, vx::ToneSink& sink, const std::string& dataDirectory,
+                int& endedBySignal) {
   vx::HostTerminal host = vx::openHostTerminal(charset);
   vx::Console console(*host.terminal);
   vx::LocaleText localeText(charset.foreignCharacters());
@@ -68,6 +63,7 @@ int runDialogue(vx::Charset& charset, vx::ToneSink& sink, int& endedBySignal) {
   vx::Session session(console, files, shell, clock, music);
   int status = kExitNormal;
   try {
+    files.setStartDirectory(dataDirectory);
     vx::runProgram(session);
   } catch (const vx::RunEnded&) {
     status = kExitNormal;
@@ -106,7 +102,7 @@ int main(int argc, char** argv) {
   }
   if (options->help) {
     std::fputs(vx::kUsage, stdout);
-    std::fputs(kHelp, stdout);
+    std::fputs(vx::kHelp, stdout);
     return kExitNormal;
   }
   if (options->version) {
@@ -127,9 +123,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", soundError.c_str());
     return kExitUsage;
   }
+  vx::DataChoice data = vx::chooseDataDirectory(vx::hostDataPlaces(options->data));
+  if (!data.problem.empty()) std::fprintf(stderr, "%s\n", data.problem.c_str());
   try {
     int endedBySignal = 0;
-    int status = runDialogue(*charset, *sink, endedBySignal);
+    int status = runDialogue(*charset, *sink, data.directory, endedBySignal);
     if (endedBySignal) vx::endBySignal(endedBySignal);
     return status;
   } catch (const std::bad_alloc&) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 #include "runtime/files/append_file.h"
 #include "runtime/files/file_errors.h"
@@ -26,6 +27,14 @@ bool directoryMissing(int base, const std::string& name) {
   return ::fstatat(base, directory.c_str(), &info, 0) != 0 || !S_ISDIR(info.st_mode);
 }
 
+int openDirectory(const std::string& path) {
+#ifdef O_PATH
+  return ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+  return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+}
+
 std::string currentDirectoryName() {
   char* cwd = ::getcwd(nullptr, 0);
   std::string name = cwd ? cwd : ".";
@@ -33,23 +42,32 @@ std::string currentDirectoryName() {
   return name;
 }
 
+std::string absoluteName(const std::string& path) {
+  if (path == ".") return currentDirectoryName();
+  return std::filesystem::absolute(path).lexically_normal().string();
+}
+
 }  // namespace
 
-Channels::Channels(HostName hostName) : hostName_(std::move(hostName)) {}
+Channels::Channels(HostName hostName)
+    : hostName_(std::move(hostName)),
+      startDirectory_(openDirectory(".")),
+      startName_(currentDirectoryName()) {}
 
 Channels::~Channels() {
   closeAll();
   if (startDirectory_ >= 0) ::close(startDirectory_);
 }
 
-void Channels::rememberStartDirectory() {
+void Channels::setStartDirectory(const std::string& hostPath) {
+  int directory = openDirectory(hostPath);
+  if (directory < 0) {
+    ErrorCode code = openErrorOf(errno, false, true);
+    raiseErrorWithNote(code, "vx-dos: cannot open the directory " + absoluteName(hostPath));
+  }
   if (startDirectory_ >= 0) ::close(startDirectory_);
-  startName_ = currentDirectoryName();
-#ifdef O_PATH
-  startDirectory_ = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-#else
-  startDirectory_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-#endif
+  startDirectory_ = directory;
+  startName_ = absoluteName(hostPath);
 }
 
 int Channels::baseDirectory(NameBase base) const {
