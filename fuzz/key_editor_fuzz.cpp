@@ -54,12 +54,12 @@ void applyKeys(vx::KeyDecoder& decoder, vx::LineEditor& editor) {
 // size of the pieces and whether a sequence left unfinished at the end of a piece is given up
 // (the wait for its rest ran out).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static vx::Charset utf8 = *vx::Charset::open("UTF-8");
-  static vx::Charset big5 = *vx::Charset::open("BIG5");
   if (size == 0) return 0;
   const std::uint8_t settings = data[0];
   std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  vx::KeyDecoder decoder(settings & 1 ? big5 : utf8, settings & 2 ? 0x08 : 0x7F);
+  // Opened for each input: the codes it gives characters from outside Big5 last for its run.
+  vx::Charset charset = *vx::Charset::open(settings & 1 ? "BIG5" : "UTF-8");
+  vx::KeyDecoder decoder(charset, settings & 2 ? 0x08 : 0x7F);
   vx::LineEditor editor;
   const std::size_t piece = 1 + (settings >> 2 & 7) * 9;
   const bool givesUp = settings & 0x20;
