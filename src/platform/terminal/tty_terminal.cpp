@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <iterator>
 
 #include "platform/terminal/line_editor.h"
@@ -29,7 +30,7 @@ TtyTerminal::TtyTerminal(int inputFd, ScreenOutput& screen, Charset& charset, bo
       screen_(screen),
       raw_(inputFd),
       signals_(colours),
-      decoder_(charset, raw_.eraseByte()) {}
+      decoder_(charset, raw_.eraseByte(), sequenceWaitFrom(std::getenv("ESCDELAY"))) {}
 
 TtyTerminal::~TtyTerminal() { releaseKeyboard(); }
 
