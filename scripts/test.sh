@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-packages.sh cmake g++ pkg-config libgtest-dev libsdl2-dev libvterm-dev sox \
+bash scripts/install-packages.sh cmake g++ pkg-config libncurses-dev libgtest-dev libsdl2-dev libvterm-dev sox \
   python3 opencc mandoc
 
 build="${BUILD_DIR:-build}"

@@ -43,11 +43,16 @@ void ScreenOutput::putReplacement(int columns) {
   if (columns == 2) pending_ += ' ';
 }
 
+int ScreenOutput::glyphColumns(std::string_view big5Character) {
+  if (charset_.fromBig5(big5Character).empty()) return 1;  // the replacement mark
+  return terminalWidth(charset_.codePointOf(big5Character)) == 1 ? 1 : 2;
+}
+
 void ScreenOutput::putCharacter(std::string_view big5, int columns) {
   std::string shown = charset_.fromBig5(big5);
   if (shown.empty()) return putReplacement(columns);
   pending_ += shown;
-  if (columns == 2 && terminalWidth(charset_.codePointOf(big5)) == 1) pending_ += ' ';
+  if (columns == 2 && glyphColumns(big5) == 1) pending_ += ' ';
 }
 
 void ScreenOutput::putPicture(unsigned char byte) {
