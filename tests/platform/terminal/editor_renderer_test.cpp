@@ -85,8 +85,8 @@ class EditedLine {
     const Big5Text& line = editor_.text();
     std::size_t cursor = editor_.cursor();
     bool twoBytes = cursor < line.size() && characterLengthAt(line, cursor) == 2;
-    bool wideGlyph = twoBytes && wcwidth(static_cast<wchar_t>(
-                                     utf8_.codePointOf(line.substr(cursor, 2)))) == 2;
+    bool wideGlyph =
+        twoBytes && wcwidth(static_cast<wchar_t>(utf8_.codePointOf(line.substr(cursor, 2)))) == 2;
     const char* mark = wideGlyph ? "＃" : twoBytes ? "§" : "#";
     ScreenModel model;
     std::string bytes = model.layOut(prompt_, false);
@@ -167,8 +167,8 @@ TEST(EditorRenderer, RandomEditsShowWhatATerminalOfEachWidthMust) {
           else
             line.press({moves[11 + roll % 2], {}});  // the erasures only now and then
           std::string context = std::to_string(columns) + " columns, prompt " +
-                                std::to_string(promptColumns) + ", seed " +
-                                std::to_string(seed) + ", step " + std::to_string(step);
+                                std::to_string(promptColumns) + ", seed " + std::to_string(seed) +
+                                ", step " + std::to_string(step);
           ASSERT_EQ(line.terminal.text(), line.expectedText()) << context;
           ASSERT_EQ(line.terminal.cursor(), line.expectedCursor()) << context;
         }
@@ -281,8 +281,8 @@ TEST(EditorRenderer, AtTheEndOnlyWithoutCursorMovement) {
   line.type("y");
   EXPECT_EQ(line.terminal.text(), "C:\\>ab" + std::string(74, 'x') + "\ny");
   line.press({A::Backspace, {}});
-  EXPECT_EQ(line.terminal.text(), "C:\\>ab" + std::string(74, 'x') + "\ny\nC:\\>ab" +
-                                      std::string(74, 'x'));
+  EXPECT_EQ(line.terminal.text(),
+            "C:\\>ab" + std::string(74, 'x') + "\ny\nC:\\>ab" + std::string(74, 'x'));
   line.press({A::EraseLine, {}});
   line.type("z");
   EXPECT_EQ(line.terminal.row(3), "C:\\>z");

@@ -137,8 +137,8 @@ TEST(LineEditor, OutcomesEndTheLine) {
 // On a terminal that cannot move its cursor back over the line, the line changes at its end only.
 TEST(LineEditor, AtTheEndOnly) {
   LineEditor editor(true);
-  for (KeyAction moving : {A::Home, A::End, A::Left, A::Right, A::WordLeft, A::WordRight,
-                           A::Delete, A::EraseToEnd, A::ToggleInsert})
+  for (KeyAction moving : {A::Home, A::End, A::Left, A::Right, A::WordLeft, A::WordRight, A::Delete,
+                           A::EraseToEnd, A::ToggleInsert})
     EXPECT_EQ(editor.apply({moving, {}}), Outcome::Beep) << static_cast<int>(moving);
   for (const Key& key : typed("ab中").keys) EXPECT_EQ(editor.apply(key), Outcome::Edited);
   EXPECT_EQ(editor.apply({A::Home, {}}), Outcome::Beep);
