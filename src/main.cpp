@@ -55,7 +55,7 @@ int runDialogue(vx::Charset& charset, vx::ToneSink& sink, const std::string& dat
                 int& endedBySignal) {
   vx::HostTerminal host = vx::openHostTerminal(charset);
   vx::Console console(*host.terminal);
-  vx::LocaleText localeText;
+  vx::LocaleText localeText(charset.foreignCharacters());
   vx::Channels files([&localeText](const vx::Big5Text& name) { return localeText.fromBig5(name); });
   vx::SystemShell shell(localeText);
   vx::SystemClock clock;

@@ -17,6 +17,16 @@ namespace {
 const Big5Literal kIs = "是";
 const Big5Literal kLearnt = "呀..";
 const Big5Literal kCannotRoundTrip = "這組字裡有引號或控制字元,寫進字典會讀錯,這次不記了";
+const Big5Literal kNotBig5 = "這行有 Big5 裡沒有的字,字典記不下來,這次不記了";
+
+// A character from outside Big5 has its code for this run only: written into the word table, it
+// would read back as some other character, or as none, in every later run.
+bool holdsForeignCharacter(const Big5Text& line) {
+  for (std::size_t at = 0; at < line.size(); at += characterLengthAt(line, at))
+    if (characterLengthAt(line, at) == 2 && isUserDefinedLead(static_cast<unsigned char>(line[at])))
+      return true;
+  return false;
+}
 
 // The texts of the first and the last closed bracket pair, each still ending with its "]".
 // A bracket counts only where a character begins: the second byte of a Chinese character can
@@ -64,6 +74,10 @@ TeachingResult teachWordPair(Session& session) {
   if (state.teachKey.empty() || state.teachValue.empty()) return TeachingResult::NoPair;
   state.teachValue.pop_back();
   state.teachKey.pop_back();
+  if (holdsForeignCharacter(state.inputLine)) {
+    session.console.printLine(kNotBig5);
+    return TeachingResult::Refused;
+  }
   auto key = recordFieldOf(state.teachKey);
   auto value = recordFieldOf(state.teachValue);
   if (!key || !value) {

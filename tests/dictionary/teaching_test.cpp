@@ -132,6 +132,20 @@ TEST_F(TeachingTest, TextsThatCannotReadBackAreRefused) {
   }
 }
 
+// The codes of Big5's user-defined areas carry the characters from outside Big5 for one run.
+TEST_F(TeachingTest, ALineHoldingACarriedCharacterIsRefused) {
+  const Big5Bytes refusal = screenOf("這行有 Big5 裡沒有的字,字典記不下來,這次不記了\n");
+  for (const Big5Text& line :
+       {big5("\\\\ [smile] [") + "\x81\xA1]", Big5Text("\\\\ [\xFE\xFE] [x]"),
+        big5("\\\\ [smile] [笑] ") + "\xFA\xA1"}) {
+    EXPECT_EQ(dialogue.say(line), refusal) << testing::readable(line);
+    EXPECT_EQ(table(), kSample) << testing::readable(line);
+    expectTableLeftAsLoaded();
+  }
+  // A Big5 character whose second byte is one of those lead bytes is taught.
+  EXPECT_EQ(say("\\\\ [tooth] [牙全]"), screenOf("tooth是牙全呀..\n"));
+}
+
 TEST_F(TeachingTest, ATableWithoutAFinalLineEndGetsOne) {
   session.files.closeAll();
   load("a,A");

@@ -141,11 +141,6 @@ TEST_F(PipedRunTest, AComspecThatCannotRunIsReportedAndNamed) {
   EXPECT_EQ(result.status, 1);
 }
 
-TEST_F(PipedRunTest, TypedTextBig5CannotHoldIsLeftOut) {
-  auto result = runProgram(directory.path(), "v😀er\nqvx-dos\n", {"--charset", "UTF-8"});
-  EXPECT_NE(result.out.find(prompt() + "ver\n\nVX_DOS Version 1.0\n"), std::string::npos);
-}
-
 TEST_F(PipedRunTest, ACommandReadsTheInputThatFollowsItsLine) {
   auto result =
       runProgram(directory.path(), "head -n 1\nfor the command\nqvx-dos\n", {"--charset", "UTF-8"});

@@ -115,8 +115,8 @@ TEST_F(TtySession, EditingKeys) {
   ASSERT_TRUE(waitForLine("abc"));
   program.type("\x1b");
   EXPECT_TRUE(waitForLine(""));
-  // Keys without an action, and characters Big5 has not, only beep.
-  for (const char* refused : {"\x1b[A", "\x1b[6;5~", "😀"}) {
+  // Keys without an action only beep.
+  for (const char* refused : {"\x1b[A", "\x1b[6;5~"}) {
     int bells = program.screen().bells();
     program.type(refused);
     EXPECT_TRUE(program.waitFor([&](const VtermScreen& s) { return s.bells() == bells + 1; }))

@@ -47,10 +47,13 @@ EditorRenderer::Cell EditorRenderer::placeCharacter(Pen& pen, std::string_view t
   std::size_t length = characterLengthAt(text, offset);
   int width = static_cast<int>(length);
   if (pen.consoleColumn + width > kScreenWidth) pen = {{pen.at.row + 1, 0}, 0};
-  // A one-column glyph and the blank behind it are two characters to the terminal.
+  // A narrower glyph and each blank behind it are characters of their own to the terminal.
   int glyph = width == 2 ? screen_.glyphColumns(text.substr(offset, length)) : 1;
-  Place place = putOnTerminal(pen.at, glyph);
-  if (glyph < width) putOnTerminal(pen.at, width - glyph);
+  Place place = glyph > 0 ? putOnTerminal(pen.at, glyph) : pen.at;
+  for (int blank = glyph; blank < width; ++blank) {
+    Place at = putOnTerminal(pen.at, 1);
+    if (blank == 0) place = at;
+  }
   pen.consoleColumn += width;
   return {place, offset, length, pen.at};
 }

@@ -46,7 +46,13 @@ TypedLine PipeTerminal::readLine(int) {
   if (byte == kInterrupted) return {TypedLine::End::Break, charset_.toBig5(raw), false};
   if (byte == kEnd && raw.empty()) return {TypedLine::End::EndOfInput, {}, false};
   if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-  Big5Text text = charset_.toBig5(raw);
+  int refused = 0;
+  Big5Text text = charset_.toBig5(raw, &refused);
+  // Not run with a character left out: the line is refused whole, as the editor refuses a key.
+  if (refused > 0) {
+    screen_.write(std::string(1, byteOf(ScreenControl::Beep)));
+    text.clear();
+  }
   // Cut to what the line editor would have taken, keeping whole characters.
   if (text.size() > kTypedLineLimit) {
     std::size_t keep = 0;
