@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   // Opened for each input: the codes it gives characters from outside Big5 last for its run.
   vx::Charset charset = *vx::Charset::open(settings & 1 ? "BIG5" : "UTF-8");
-  vx::KeyDecoder decoder(charset, settings & 2 ? 0x08 : 0x7F);
+  vx::KeyDecoder decoder(charset, settings & 2 ? 0x08 : 0x7F, vx::sequenceWaitFrom(nullptr));
   vx::LineEditor editor;
   const std::size_t piece = 1 + (settings >> 2 & 7) * 9;
   const bool givesUp = settings & 0x20;
