@@ -46,7 +46,7 @@ void storeRecords(DialogueState& state, Records records) {
 void loadDictionary(Session& session) {
   Channels& files = session.files;
   files.rememberStartDirectory();
-  files.openInput("vx.dat", kTableChannel);
+  files.openInput("vx.dat", kTableChannel, NameBase::Current, ReadLock::UntilEnd);
   files.openInput("vx.ph", kPrefixChannel);
   session.state.dataDir = files.readField(kPrefixChannel);
   files.close(kPrefixChannel);
@@ -54,7 +54,8 @@ void loadDictionary(Session& session) {
 }
 
 void reloadDictionary(Session& session) {
-  session.files.openInput(wordTableName(session.state), kTableChannel, NameBase::Start);
+  session.files.openInput(wordTableName(session.state), kTableChannel, NameBase::Start,
+                          ReadLock::UntilEnd);
   storeRecords(session.state, readRecords(session));
 }
 

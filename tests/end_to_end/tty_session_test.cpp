@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 
 #include "support/pty_program.h"
@@ -283,6 +285,18 @@ TEST(TtyEnds, ErrorReportAsksForAFreshKey) {
   EXPECT_NE(program.screen().text().find("檔案找不到"), std::string::npos);
   EXPECT_EQ(program.pressKeyUntilExit(), 1);
   EXPECT_TRUE(sameSettings(program.settings(), program.initialSettings()));
+}
+
+TEST(TtyEnds, AFifoInPlaceOfATableIsRefusedWithoutWaitingForAWriter) {
+  for (const char* name : {"vx.dat", "vx.ph"}) {
+    StartDirectory directory;
+    std::remove(directory.pathOf(name).c_str());
+    ASSERT_EQ(mkfifo(directory.pathOf(name).c_str(), 0600), 0);
+    PtyProgram program(directory.path());
+    ASSERT_TRUE(program.waitForText("請按任意鍵返回系統")) << name;
+    EXPECT_NE(program.screen().text().find("路徑或檔案存取錯誤"), std::string::npos) << name;
+    EXPECT_EQ(program.pressKeyUntilExit(), 1) << name;
+  }
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ void execBuiltProgram(const std::string& directory, const std::vector<std::strin
 }
 
 ProgramResult runProgram(const std::string& directory, const std::string& input,
-                         const std::vector<std::string>& arguments) {
+                         const std::vector<std::string>& arguments,
+                         const std::function<void()>& inChild) {
   TempDirectory io;
   io.write("in", input);
   pid_t child = fork();
@@ -35,6 +36,7 @@ ProgramResult runProgram(const std::string& directory, const std::string& input,
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (inChild) inChild();
     execBuiltProgram(directory, arguments, environ);
   }
   int status = 0;

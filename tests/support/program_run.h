@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,11 @@ struct ProgramResult {
                                    const std::vector<std::string>& arguments,
                                    char* const* environment);
 
-// Runs the built program in `directory` with `input` on its standard input.
+// Runs the built program in `directory` with `input` on its standard input; `inChild` runs in
+// the child just before it becomes the program (to set a limit, say).
 ProgramResult runProgram(const std::string& directory, const std::string& input,
-                         const std::vector<std::string>& arguments = {});
+                         const std::vector<std::string>& arguments = {},
+                         const std::function<void()>& inChild = {});
 
 // The built program on a pipe that stays open, for what happens while it waits for a line.
 class LiveProgram {

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "runtime/files/input_file.h"
 #include "state/big5_text.h"
 
 namespace vx {
 
 class AppendFile;
-class InputFile;
 
 // The files of the run sit directly on POSIX descriptors, with no seam below them: each DOS file
 // service has one host call that does the same, the tests run on real temporary files, and a
@@ -37,8 +37,10 @@ class Channels {
   // Takes the current directory as the one the run started in.
   void rememberStartDirectory();
 
-  void openInput(const Big5Text& name, int channel, NameBase base = NameBase::Current);
-  // Creates a missing file; writing starts at the end of its data.
+  // Only a regular file opens; anything else under the name is the access error.
+  void openInput(const Big5Text& name, int channel, NameBase base = NameBase::Current,
+                 ReadLock lock = ReadLock::None);
+  // Creates a missing file (and syncs its directory); writing starts at the end of its data.
   void openAppend(const Big5Text& name, int channel, NameBase base = NameBase::Current);
   Big5Text readField(int channel);
   // True when no further byte can be read.
