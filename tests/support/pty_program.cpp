@@ -27,7 +27,8 @@ int millisecondsLeft(Clock::time_point deadline) {
 
 // In the program's process: a process group of its own in the foreground, then the program.
 [[noreturn]] void startProgram(int slave, const std::string& directory,
-                               const std::vector<std::string>& arguments) {
+                               const std::vector<std::string>& arguments,
+                               const std::vector<std::string>& variables) {
   std::signal(SIGTTOU, SIG_IGN);
   setpgid(0, 0);
   tcsetpgrp(slave, getpid());
@@ -37,18 +38,21 @@ int millisecondsLeft(Clock::time_point deadline) {
   rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
   std::string path = std::string("PATH=") + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
-  const char* environment[] = {"LANG=C.UTF-8", "TERM=xterm", path.c_str(), "HOME=/tmp", nullptr};
-  execBuiltProgram(directory, arguments, const_cast<char* const*>(environment));
+  std::vector<const char*> environment = {"LANG=C.UTF-8", "TERM=xterm", path.c_str(), "HOME=/tmp"};
+  for (const std::string& variable : variables) environment.push_back(variable.c_str());
+  environment.push_back(nullptr);
+  execBuiltProgram(directory, arguments, const_cast<char* const*>(environment.data()));
 }
 
 // In the stand-in for the shell: the session's leader, which waits for the program and passes
 // on how it ended.
 [[noreturn]] void runSession(int slave, int report, const std::string& directory,
-                             const std::vector<std::string>& arguments) {
+                             const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& variables) {
   setsid();
   ioctl(slave, TIOCSCTTY, 0);
   pid_t program = fork();
-  if (program == 0) startProgram(slave, directory, arguments);
+  if (program == 0) startProgram(slave, directory, arguments, variables);
   setpgid(program, program);
   [[maybe_unused]] ssize_t written = write(report, &program, sizeof program);
   close(report);
@@ -65,7 +69,8 @@ bool sameSettings(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-PtyProgram::PtyProgram(const std::string& directory, std::vector<std::string> arguments) {
+PtyProgram::PtyProgram(const std::string& directory, std::vector<std::string> arguments,
+                       std::vector<std::string> variables) {
   winsize size{24, 80, 0, 0};
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
   fcntl(master_, F_SETFD, FD_CLOEXEC);
@@ -76,7 +81,7 @@ PtyProgram::PtyProgram(const std::string& directory, std::vector<std::string> ar
   if (parent_ == 0) {
     close(master_);
     close(report[0]);
-    runSession(slave_, report[1], directory, arguments);
+    runSession(slave_, report[1], directory, arguments, variables);
   }
   close(report[1]);
   if (read(report[0], &program_, sizeof program_) != sizeof program_) program_ = -1;

@@ -21,7 +21,9 @@ using namespace std::chrono_literals;
 // emulator. Every wait has a time limit; whatever is left is killed at the end.
 class PtyProgram {
  public:
-  explicit PtyProgram(const std::string& directory, std::vector<std::string> arguments = {});
+  // `variables` (NAME=VALUE) join the program's small fixed environment.
+  explicit PtyProgram(const std::string& directory, std::vector<std::string> arguments = {},
+                      std::vector<std::string> variables = {});
   ~PtyProgram();
   PtyProgram(const PtyProgram&) = delete;
   PtyProgram& operator=(const PtyProgram&) = delete;

@@ -126,8 +126,9 @@ void EditorRenderer::writeChanges(const Big5Text& line, const Layout& next, cons
   }
 }
 
+// The line and the prompt's row hold characters only: a byte below 0x20 shows as its picture.
 void EditorRenderer::writeCell(std::string_view text, const Cell& cell) {
-  screen_.write(text.substr(cell.offset, cell.length));
+  screen_.writeShown(text.substr(cell.offset, cell.length));
   at_ = endOf(cell);
 }
 
@@ -160,7 +161,7 @@ void EditorRenderer::finish() {
 
 void EditorRenderer::redrawAll() {
   screen_.writeControl("\r\x1b[J");
-  screen_.write(promptRow_);
+  screen_.writeShown(promptRow_);
   at_ = {0, std::min(layOut(promptRow_, 0).end.column, kScreenWidth)};
   rows_ = 0;
   moveTo({0, startColumn_});

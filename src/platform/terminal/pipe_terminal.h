@@ -15,6 +15,7 @@ class PipeTerminal : public Terminal {
   PipeTerminal(int fd, ScreenOutput& screen, Charset& charset, bool colours);
 
   void write(std::string_view screenBytes) override { screen_.write(screenBytes); }
+  void writeShown(std::string_view screenBytes) override { screen_.writeShown(screenBytes); }
   void setColour(int colour) override { screen_.setColour(colour); }
   void flush() override { screen_.flush(); }
   TypedLine readLine(int column) override;

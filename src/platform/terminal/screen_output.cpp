@@ -55,7 +55,11 @@ void ScreenOutput::putPicture(unsigned char byte) {
   pending_ += shown.empty() ? "?" : shown;
 }
 
-void ScreenOutput::write(std::string_view bytes) {
+void ScreenOutput::write(std::string_view bytes) { put(bytes, true); }
+
+void ScreenOutput::writeShown(std::string_view bytes) { put(bytes, false); }
+
+void ScreenOutput::put(std::string_view bytes, bool controlsAct) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     auto byte = static_cast<unsigned char>(bytes[i]);
     if (isLeadByte(byte)) {
@@ -69,7 +73,7 @@ void ScreenOutput::write(std::string_view bytes) {
       pending_ += static_cast<char>(byte);
     } else if (byte >= 0x80) {
       putReplacement(1);
-    } else if (auto control = screenControlOf(byte)) {
+    } else if (auto control = screenControlOf(byte); control && controlsAct) {
       putControl(*control);
     } else {
       putPicture(byte);

@@ -18,6 +18,9 @@ class ScreenOutput {
   ~ScreenOutput();
 
   void write(std::string_view screenBytes);
+  // Screen bytes whose every byte below 0x20 is a character shown as its picture: text from
+  // outside the program, which never acts on the terminal.
+  void writeShown(std::string_view screenBytes);
   // Bytes for the terminal as they stand: the line editor's cursor movements and erasures.
   void writeControl(std::string_view terminalBytes) { pending_ += terminalBytes; }
   void setColour(int colour);
@@ -28,6 +31,7 @@ class ScreenOutput {
   void restoreColour();
 
  private:
+  void put(std::string_view screenBytes, bool controlsAct);
   void putCharacter(std::string_view big5, int columns);
   void putPicture(unsigned char byte);
   void putControl(ScreenControl control);

@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "platform/terminal/raw_mode.h"
+#include "state/ending_signal.h"
 
 namespace vx {
 
@@ -14,7 +15,14 @@ namespace {
 
 constexpr int kPassedOn[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kWhileReading[] = {SIGTSTP, SIGCONT};
-constexpr int kFatal[] = {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the program, the real-time ones aside.
+constexpr int kFatal[] = {
+    SIGQUIT, SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,    SIGABRT, SIGTRAP, SIGSYS,
+    SIGUSR1, SIGUSR2, SIGALRM,   SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+#ifdef __linux__
+    SIGIO,   SIGPWR,  SIGSTKFLT,  // elsewhere the first is ignored and the others are missing
+#endif
+};
 constexpr int kSignalLimit = 65;
 
 // Shared with the handlers, hence outside the object.
@@ -26,6 +34,7 @@ bool installed[kSignalLimit];
 
 void passOn(int signal) {
   if (signal == SIGINT && commandRunning) return;
+  if (signal == SIGTERM || signal == SIGHUP) noteEndingSignal(signal);
   int savedErrno = errno;
   auto note = static_cast<unsigned char>(signal);
   [[maybe_unused]] ssize_t written = ::write(wakePipe[1], &note, 1);
