@@ -1,6 +1,7 @@
 #include "support/program_run.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,8 +41,10 @@ ProgramResult runProgram(const std::string& directory, const std::string& input,
     execBuiltProgram(directory, arguments, environ);
   }
   int status = 0;
-  waitpid(child, &status, 0);
-  return {io.read("out"), io.read("err"), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  return {io.read("out"), io.read("err"), WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+          usage.ru_maxrss};
 }
 
 LiveProgram::LiveProgram(const std::string& directory, const std::vector<std::string>& arguments) {

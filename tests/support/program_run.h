@@ -11,7 +11,8 @@ namespace vx::testing {
 struct ProgramResult {
   std::string out;
   std::string err;
-  int status = -1;
+  int status = -1;         // -1 when a signal ended the program
+  long peakKilobytes = 0;  // the most memory it held at once
 };
 
 // In a child process: becomes the built program, started in `directory`.

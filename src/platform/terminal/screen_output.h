@@ -8,6 +8,12 @@
 
 namespace vx {
 
+// Thrown by a flush that cannot write the screen (a full disk, a closed descriptor, a closed
+// pipe whose signal is ignored): the run ends at once. Later flushes write nothing.
+struct ScreenLost {
+  int error;
+};
+
 // Turns the console's screen bytes into what the terminal shows: Big5 converted to the terminal's
 // charset, a blank after a character the terminal draws one column wide where the console counts
 // two, control bytes as the terminal's own controls, other low bytes as their pictures, and the
@@ -32,6 +38,8 @@ class ScreenOutput {
 
  private:
   void put(std::string_view screenBytes, bool controlsAct);
+  // 0, or the error that ended the writing.
+  int writePending();
   void putCharacter(std::string_view big5, int columns);
   void putPicture(unsigned char byte);
   void putControl(ScreenControl control);
@@ -43,6 +51,7 @@ class ScreenOutput {
   int colour_ = 7;            // the console's colour
   bool shownDefault_ = true;  // the terminal shows its own colour
   std::string pending_;
+  bool lost_ = false;
 };
 
 }  // namespace vx

@@ -28,6 +28,7 @@ constexpr int kSignalLimit = 65;
 // Shared with the handlers, hence outside the object.
 int wakePipe[2] = {-1, -1};
 volatile std::sig_atomic_t commandRunning = 0;
+volatile std::sig_atomic_t noteWritten = 0;
 volatile std::sig_atomic_t resetColours = 0;
 struct sigaction previous[kSignalLimit];
 bool installed[kSignalLimit];
@@ -38,6 +39,7 @@ void passOn(int signal) {
   int savedErrno = errno;
   auto note = static_cast<unsigned char>(signal);
   [[maybe_unused]] ssize_t written = ::write(wakePipe[1], &note, 1);
+  noteWritten = 1;
   errno = savedErrno;
 }
 
@@ -88,10 +90,16 @@ TerminalSignals::~TerminalSignals() {
 
 int TerminalSignals::wakeFd() const { return wakePipe[0]; }
 
+// Cleared before the pipe is read, so that a signal arriving meanwhile leaves it raised.
 int TerminalSignals::take() {
+  noteWritten = 0;
   unsigned char note;
-  return ::read(wakePipe[0], &note, 1) == 1 ? note : 0;
+  if (::read(wakePipe[0], &note, 1) != 1) return 0;
+  noteWritten = 1;  // there may be more
+  return note;
 }
+
+bool TerminalSignals::mayWait() const { return noteWritten; }
 
 void TerminalSignals::setCommandRunning(bool running) { commandRunning = running; }
 

@@ -21,6 +21,8 @@ class TerminalSignals {
   int wakeFd() const;
   // The next signal that arrived, 0 when none waits.
   int take();
+  // Whether a signal may wait to be taken, known without a system call.
+  bool mayWait() const;
   void setCommandRunning(bool running);
   void setReading(bool reading);
   // Stops the program as SIGTSTP does by default; returns when it is continued.
