@@ -1,5 +1,6 @@
 #include "platform/terminal/pipe_terminal.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -43,11 +44,19 @@ int PipeTerminal::takeSignals() {
   return 0;
 }
 
-// A signal breaks into a read that waits: its handler makes the read fail with EINTR.
-int PipeTerminal::nextByte() {
+// Waiting for the first byte of a line or a key, the wait watches the signals too: one that comes
+// just before the read would otherwise leave the read waiting. Within a line the bytes are there
+// almost always, and a signal still breaks into a read that waits, which its handler makes fail
+// with EINTR.
+int PipeTerminal::nextByte(bool first) {
   if (next_ < readAhead_.size()) return static_cast<unsigned char>(readAhead_[next_++]);
   for (;;) {
     if (takeSignals() == kInterrupted) return kInterrupted;
+    if (first && !seekable_) {
+      pollfd fds[2] = {{fd_, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}};
+      if (poll(fds, 2, -1) < 0 && errno == EINTR) continue;
+      if (fds[1].revents & POLLIN) continue;
+    }
     readAhead_.resize(seekable_ ? kReadBlock : 1);
     ssize_t n = ::read(fd_, readAhead_.data(), readAhead_.size());
     if (n < 0 && errno == EINTR) continue;
@@ -69,7 +78,7 @@ TypedLine PipeTerminal::readLine(int) {
   screen_.flush();
   std::string raw;
   int byte;
-  while ((byte = nextByte()) >= 0 && byte != '\n')
+  for (bool first = true; (byte = nextByte(first)) >= 0 && byte != '\n'; first = false)
     if (raw.size() < kRawLineLimit) raw += static_cast<char>(byte);
   if (byte == kInterrupted) return {TypedLine::End::Break, charset_.toBig5(raw), false};
   if (byte == kEnd && raw.empty()) return {TypedLine::End::EndOfInput, {}, false};
@@ -90,13 +99,13 @@ TypedLine PipeTerminal::readLine(int) {
 
 void PipeTerminal::waitForKey() {
   screen_.flush();
-  if (nextByte() == kInterrupted) breakRun();
+  if (nextByte(true) == kInterrupted) breakRun();
 }
 
 void PipeTerminal::requestKey() {
   screen_.flush();
   if (isatty(fd_)) tcflush(fd_, TCIFLUSH);
-  nextByte();
+  nextByte(true);
 }
 
 void PipeTerminal::suspend() {

@@ -36,8 +36,8 @@ class PipeTerminal : public Terminal {
  private:
   static constexpr int kEnd = -1;
   static constexpr int kInterrupted = -2;
-  // Next byte of input, kEnd at its end, or kInterrupted by SIGINT.
-  int nextByte();
+  // Next byte of input, kEnd at its end, or kInterrupted by SIGINT; `first` of a line or a key.
+  int nextByte(bool first);
   // kInterrupted for SIGINT, 0 when no signal waits; SIGTERM and SIGHUP end the run.
   int takeSignals();
   void giveBackReadAhead();

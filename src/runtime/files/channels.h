@@ -24,7 +24,9 @@ enum class PrintForm { Line, Continuing, Zoned };
 enum class NameBase { Current, Start };
 
 // The numbered file channels of the run (1 to 255), each closed or open on one file for input or
-// for append. Every failure raises the file error that the run ends with.
+// for append. Only a regular file opens: anything else under the name (a FIFO, a device, a
+// directory) is the access error, found without waiting. Every failure raises the file error that
+// the run ends with.
 class Channels {
  public:
   // `hostName` turns a Big5 file name into the name the host's file system uses.
@@ -37,7 +39,6 @@ class Channels {
   // Takes the current directory as the one the run started in.
   void rememberStartDirectory();
 
-  // Only a regular file opens; anything else under the name is the access error.
   void openInput(const Big5Text& name, int channel, NameBase base = NameBase::Current,
                  ReadLock lock = ReadLock::None);
   // Creates a missing file (and syncs its directory); writing starts at the end of its data.
