@@ -6,7 +6,9 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <string>
 
+#include "platform/data_directory.h"
 #include "platform/host_options.h"
 #include "platform/locale_text.h"
 #include "platform/sound/sound_choice.h"
@@ -31,28 +33,41 @@ constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitBreak = 130;
 
-constexpr const char* kHelp =
-    "VX-DOS: a command prompt that chats in Traditional Chinese.\n"
-    "  --charset NAME   the terminal's character set (default: the locale's)\n"
-    "  --sound MODE     auto (the sound device, else silent), off, or FILE.wav\n"
-    "  --help, --version\n"
-    "Type qvx-dos to quit. The program reads vx.dat and vx.ph in the directory it starts in.\n";
-
 // A start-up check that fails: its message on a line of its own, nothing else.
 int failStartup(const char* message) {
   std::printf("\n%s\n", message);
   return kExitError;
 }
 
+// The start-up check's own message, then a line that says what to do about the charset.
+int failCharsetCheck(const std::string& name, bool named, bool known) {
+  int status = failStartup("Requires CSI Chinese System Environment");
+  std::fflush(stdout);
+  const char* problem = known ? "cannot show Chinese" : "is no charset iconv knows";
+  if (named)
+    std::fprintf(stderr, "vx-dos: --charset %s %s; try --charset UTF-8\n", name.c_str(), problem);
+  else
+    std::fprintf(stderr,
+                 "vx-dos: the locale's charset %s %s; use a UTF-8 locale (LANG=C.UTF-8, say) or "
+                 "--charset UTF-8\n",
+                 name.c_str(), problem);
+  return status;
+}
+
 // The run until its end, and the report of that end: the exit status.
-int runUntilTheEnd(vx::Session& session, int& endedBySignal) {
+int runUntilTheEnd(vx::Session& session, const std::string& dataDirectory, int& endedBySignal) {
   vx::Console& console = session.console;
   try {
+    session.files.setStartDirectory(dataDirectory);
     vx::runProgram(session);
   } catch (const vx::RunEnded&) {
     return kExitNormal;
   } catch (const vx::RunError& error) {
     vx::reportError(console, error);
+    if (!error.note.empty()) {
+      console.flush();
+      std::fprintf(stderr, "%s\n", error.note.c_str());
+    }
     return kExitError;
   } catch (const vx::RunBroken&) {
     vx::reportBreak(console);
@@ -77,10 +92,11 @@ std::optional<int> finishScreen(vx::Console& console, vx::ScreenOutput& screen, 
 }
 
 // The exit status; a run ended by a signal ends the program by that signal.
-int runDialogue(vx::Charset& charset, vx::ToneSink& sink, int& endedBySignal) {
+int runDialogue(vx::Charset& charset, vx::ToneSink& sink, const std::string& dataDirectory,
+                int& endedBySignal) {
   vx::HostTerminal host = vx::openHostTerminal(charset);
   vx::Console console(*host.terminal);
-  vx::LocaleText localeText;
+  vx::LocaleText localeText(charset.foreignCharacters());
   vx::Channels files([&localeText](const vx::Big5Text& name) { return localeText.fromBig5(name); });
   vx::SystemShell shell(localeText);
   vx::SystemClock clock;
@@ -89,7 +105,7 @@ int runDialogue(vx::Charset& charset, vx::ToneSink& sink, int& endedBySignal) {
   int status = kExitError;
   std::optional<int> screenLost;
   try {
-    status = runUntilTheEnd(session, endedBySignal);
+    status = runUntilTheEnd(session, dataDirectory, endedBySignal);
   } catch (const vx::ScreenLost& lost) {
     screenLost = lost.error;
   }
@@ -108,14 +124,16 @@ int runDialogue(vx::Charset& charset, vx::ToneSink& sink, int& endedBySignal) {
 int main(int argc, char** argv) {
   vx::reserveStandardDescriptors();
   std::setlocale(LC_ALL, "");
-  auto options = vx::parseHostOptions(argc, argv);
+  std::string problem;
+  auto options = vx::parseHostOptions(argc, argv, problem);
   if (!options) {
+    std::fprintf(stderr, "vx-dos: %s\n", problem.c_str());
     std::fputs(vx::kUsage, stderr);
     return kExitUsage;
   }
   if (options->help) {
     std::fputs(vx::kUsage, stdout);
-    std::fputs(kHelp, stdout);
+    std::fputs(vx::kHelp, stdout);
     return kExitNormal;
   }
   if (options->version) {
@@ -125,7 +143,7 @@ int main(int argc, char** argv) {
   std::string charsetName = options->charset.empty() ? nl_langinfo(CODESET) : options->charset;
   auto charset = vx::Charset::open(charsetName);
   if (!charset || !charset->canShowChinese())
-    return failStartup("Requires CSI Chinese System Environment");
+    return failCharsetCheck(charsetName, !options->charset.empty(), charset.has_value());
   if (auto text = vx::convertLiterals()) {
     std::fprintf(stderr, "vx-dos: a text of the program has no Big5 form: %s\n", text->c_str());
     return kExitError;
@@ -136,9 +154,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", soundError.c_str());
     return kExitUsage;
   }
+  vx::DataChoice data = vx::chooseDataDirectory(vx::hostDataPlaces(options->data));
+  if (!data.problem.empty()) std::fprintf(stderr, "%s\n", data.problem.c_str());
   try {
     int endedBySignal = 0;
-    int status = runDialogue(*charset, *sink, endedBySignal);
+    int status = runDialogue(*charset, *sink, data.directory, endedBySignal);
     if (endedBySignal) vx::endBySignal(endedBySignal);
     return status;
   } catch (const std::bad_alloc&) {

@@ -45,9 +45,8 @@ void storeRecords(DialogueState& state, Records records) {
 
 void loadDictionary(Session& session) {
   Channels& files = session.files;
-  files.rememberStartDirectory();
-  files.openInput("vx.dat", kTableChannel, NameBase::Current, ReadLock::UntilEnd);
-  files.openInput("vx.ph", kPrefixChannel);
+  files.openInput("vx.dat", kTableChannel, NameBase::Start, ReadLock::UntilEnd);
+  files.openInput("vx.ph", kPrefixChannel, NameBase::Start);
   session.state.dataDir = files.readField(kPrefixChannel);
   files.close(kPrefixChannel);
   storeRecords(session.state, readRecords(session));

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "state/big5_literal.h"
 
@@ -62,7 +63,11 @@ std::string locationOf(const char* file, int line) {
 }
 
 void raiseError(ErrorCode code, const char* file, int line) {
-  throw RunError{code, locationOf(file, line)};
+  throw RunError{code, locationOf(file, line), {}};
+}
+
+void raiseErrorWithNote(ErrorCode code, std::string note, const char* file, int line) {
+  throw RunError{code, locationOf(file, line), std::move(note)};
 }
 
 void endRun() { throw RunEnded{}; }

@@ -38,6 +38,7 @@ const Big5Literal& messageOf(ErrorCode code);
 struct RunError {
   ErrorCode code;
   std::string location;  // "XXXX:XXXX", the same for one raising site in every run
+  std::string note;      // the host's line on stderr after the report, naming what it cannot
 };
 
 // Thrown by endRun: the normal end of the run.
@@ -54,6 +55,9 @@ struct RunSignalled {
 // The raising site is the caller's file and line.
 [[noreturn]] void raiseError(ErrorCode code, const char* file = __builtin_FILE(),
                              int line = __builtin_LINE());
+[[noreturn]] void raiseErrorWithNote(ErrorCode code, std::string note,
+                                     const char* file = __builtin_FILE(),
+                                     int line = __builtin_LINE());
 [[noreturn]] void endRun();
 [[noreturn]] void breakRun();
 

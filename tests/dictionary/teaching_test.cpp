@@ -51,7 +51,6 @@ TEST_F(TeachingTest, TheBracketRulesPickTheKeyAndTheValue) {
       {"\\\\ [] ", "是呀..", ",             \r\n"},
       {"\\\\ [a] [b] [c]", "a是c呀..", "a,            c\r\n"},
       {"\\\\ [a[b]", "a[b是a[b呀..", "a[b,          a[b\r\n"},
-      {"\\\\ 加x]", "x是x呀..", "x,            x\r\n"},  // the second byte of 加 opens
       {"\\\\ [a\"b] [c\"]", "a\"b是c\"呀..", "a\"b,          c\"\r\n"},
   };
   for (const auto& c : cases) {
@@ -59,7 +58,7 @@ TEST_F(TeachingTest, TheBracketRulesPickTheKeyAndTheValue) {
     EXPECT_EQ(say(c.line), screenOf(std::string(c.confirmation) + "\n")) << c.line;
     EXPECT_EQ(table(), before + big5(c.record)) << c.line;
   }
-  EXPECT_EQ(state.dictKeys.size(), 9u);
+  EXPECT_EQ(state.dictKeys.size(), 8u);
   EXPECT_EQ(state.insideBracket, 0);
 }
 
@@ -70,8 +69,30 @@ TEST_F(TeachingTest, AnOpenBracketRunsOnIntoTheNextTeachingLine) {
   EXPECT_EQ(table(), kSample + "\\\\ [a,        b\r\n");
 }
 
+TEST_F(TeachingTest, ABracketByteInsideAChineseCharacterIsNoBracket) {
+  EXPECT_EQ(say("\\\\ ㄟ..[pencil] 就是 [鉛筆] 的意思"), screenOf("pencil是鉛筆呀..\n"));
+  EXPECT_EQ(say("pencil||"), screenOf("> 鉛筆\n"));
+  struct {
+    const char* line;
+    const char* confirmation;
+  } cases[] = {
+      {"\\\\ [加] [也]", "加是也呀.."},    // A5 5B and A4 5D
+      {"\\\\ [a] 也", "a是a呀.."},         // 也 closes no second pair
+      {"\\\\ [也", nullptr},               // left open, into the next line
+      {"\\\\ 鉛] [b]", "\\\\ 鉛是b呀.."},  // collected from its first byte
+  };
+  for (const auto& c : cases) {
+    Big5Bytes shown = say(c.line);
+    EXPECT_EQ(shown, c.confirmation ? screenOf(std::string(c.confirmation) + "\n") : instructions())
+        << c.line;
+  }
+  EXPECT_EQ(state.insideBracket, 0);
+  EXPECT_EQ(table(), kSample + big5("pencil,       鉛筆\r\n加,           也\r\na,            a\r\n"
+                                    "\\\\ 鉛,        b\r\n"));
+}
+
 TEST_F(TeachingTest, ALineWithoutAClosedPairShowsTheInstructionsAndWritesNothing) {
-  for (const char* line : {"\\\\ teach me", "\\\\ [a]]", "\\\\ [a] 也", "\\\\ ]"}) {
+  for (const char* line : {"\\\\ teach me", "\\\\ [a]]", "\\\\ ]", "\\\\ 加x]"}) {
     EXPECT_EQ(say(line), instructions()) << line;
     EXPECT_EQ(table(), kSample) << line;
     expectTableLeftAsLoaded();
@@ -109,6 +130,20 @@ TEST_F(TeachingTest, TextsThatCannotReadBackAreRefused) {
     EXPECT_EQ(table(), kSample) << line;
     expectTableLeftAsLoaded();
   }
+}
+
+// The codes of Big5's user-defined areas carry the characters from outside Big5 for one run.
+TEST_F(TeachingTest, ALineHoldingACarriedCharacterIsRefused) {
+  const Big5Bytes refusal = screenOf("這行有 Big5 裡沒有的字,字典記不下來,這次不記了\n");
+  for (const Big5Text& line :
+       {big5("\\\\ [smile] [") + "\x81\xA1]", Big5Text("\\\\ [\xFE\xFE] [x]"),
+        big5("\\\\ [smile] [笑] ") + "\xFA\xA1"}) {
+    EXPECT_EQ(dialogue.say(line), refusal) << testing::readable(line);
+    EXPECT_EQ(table(), kSample) << testing::readable(line);
+    expectTableLeftAsLoaded();
+  }
+  // A Big5 character whose second byte is one of those lead bytes is taught.
+  EXPECT_EQ(say("\\\\ [tooth] [牙全]"), screenOf("tooth是牙全呀..\n"));
 }
 
 TEST_F(TeachingTest, ATableWithoutAFinalLineEndGetsOne) {

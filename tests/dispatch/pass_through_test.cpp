@@ -55,15 +55,19 @@ class PassThroughTest : public ::testing::Test {
   Session session{console, files, shell, clock, music};
 };
 
-TEST_F(PassThroughTest, ThePromptFollowsCdLinesOnly) {
+TEST_F(PassThroughTest, ThePromptFollowsEveryCommand) {
   mkdir("sub", 0755);
-  testing::Big5Bytes screen =
-      run({"cd sub", "true && cd /", "echo x > " + start() + "/out", "cd .", ""});
-  EXPECT_EQ(screen, banner() + start() + ">cd sub\n" +     // the prompt follows cd
-                        start() + "/sub>true && cd /\n" +  // moves, but is no cd line
-                        start() + "/sub>echo x > " + start() + "/out\n" +  // runs in /
-                        start() + "/sub>cd .\n" +                          // a cd line: refreshed
-                        "/>\n/>");
+  here.directory.write("leave.sh", "cd /\n");
+  std::string script = ". " + start() + "/leave.sh";
+  testing::Big5Bytes screen = run({"cd sub", "true && cd /", "cd " + start(), "mkdir -p x && cd x",
+                                   script, "echo x > " + start() + "/out", ""});
+  EXPECT_EQ(screen, banner() + start() + ">cd sub\n" +        // a cd line
+                        start() + "/sub>true && cd /\n" +     // a cd behind another command
+                        "/>cd " + start() + "\n" +            // back
+                        start() + ">mkdir -p x && cd x\n" +   // made, then entered
+                        start() + "/x>" + script + "\n" +     // a script the shell reads
+                        "/>echo x > " + start() + "/out\n" +  // no move: the same directory
+                        "/>\n/>");                            // an empty line runs nothing
   EXPECT_EQ(std::filesystem::current_path(), "/");
   EXPECT_EQ(here.directory.read("out"), "x\n");
 }

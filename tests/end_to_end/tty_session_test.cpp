@@ -114,8 +114,8 @@ TEST_F(TtySession, EditingKeys) {
     program.type("\x15");
     ASSERT_TRUE(waitForLine("")) << c.name;
   }
-  // Keys without an action, and characters Big5 has not, only beep.
-  for (const char* refused : {"\x1b[A", "\x1b[6;5~", "😀"}) {
+  // Keys without an action only beep.
+  for (const char* refused : {"\x1b[A", "\x1b[6;5~"}) {
     int bells = program.screen().bells();
     program.type(refused);
     EXPECT_TRUE(program.waitFor([&](const VtermScreen& s) { return s.bells() == bells + 1; }))
@@ -285,7 +285,11 @@ TEST(TtyEnds, ErrorReportAsksForAFreshKey) {
   StartDirectory directory(false);
   PtyProgram program(directory.path());
   ASSERT_TRUE(program.waitForText("請按任意鍵返回系統"));
-  EXPECT_NE(program.screen().text().find("檔案找不到"), std::string::npos);
+  std::string shown = program.screen().text();
+  // The host's line naming the missing file stands between the report and the key request.
+  std::string note = "\nvx-dos: vx.dat not found in " + directory.path() + "\n\n請按任意鍵返回系統";
+  EXPECT_LT(shown.find("檔案找不到"), shown.find(note)) << shown;
+  EXPECT_NE(shown.find(note), std::string::npos) << shown;
   EXPECT_EQ(program.pressKeyUntilExit(), 1);
   EXPECT_TRUE(sameSettings(program.settings(), program.initialSettings()));
 }

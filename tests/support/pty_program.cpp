@@ -38,7 +38,9 @@ int millisecondsLeft(Clock::time_point deadline) {
   rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
   std::string path = std::string("PATH=") + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
-  std::vector<const char*> environment = {"LANG=C.UTF-8", "TERM=xterm", path.c_str(), "HOME=/tmp"};
+  // No user's table can be made below /dev/null, so a run without a table reports it.
+  std::vector<const char*> environment = {"LANG=C.UTF-8", "TERM=xterm", path.c_str(), "HOME=/tmp",
+                                          "XDG_DATA_HOME=/dev/null"};
   for (const std::string& variable : variables) environment.push_back(variable.c_str());
   environment.push_back(nullptr);
   execBuiltProgram(directory, arguments, const_cast<char* const*>(environment.data()));

@@ -22,7 +22,7 @@ enum class KeyAction {
   Tab,
   Break,
   Ignore,  // leaves the line as it is, silently
-  Beep,    // a key without a character or action, or a character Big5 cannot hold
+  Beep,    // a key without a character or action, or a character left when the codes ran out
 };
 
 struct Key {

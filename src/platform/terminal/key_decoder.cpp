@@ -195,9 +195,8 @@ std::optional<Key> KeyDecoder::decodeKey() {
                                                       : decodeCharacter();
     if (decoded.length == 0) {
       if (!complete_) return std::nullopt;
-      // The sequence was never finished: the Esc key on its own, or a broken character.
-      decoded =
-          first == kEsc ? Decoded{1, act(A::EraseLine)} : Decoded{bytes_.size(), act(A::Beep)};
+      // The sequence was never finished: the Esc key on its own.
+      decoded = Decoded{1, act(A::EraseLine)};
     }
     bytes_.erase(0, decoded.length);
     if (bytes_.empty()) complete_ = false;
@@ -246,9 +245,9 @@ KeyDecoder::Decoded KeyDecoder::decodeControl(unsigned char byte) const {
 KeyDecoder::Decoded KeyDecoder::decodeCharacter() {
   if (static_cast<unsigned char>(bytes_[0]) < 0x80) return {1, {A::Character, bytes_.substr(0, 1)}};
   int length = charset_.characterLength(bytes_);
-  if (length == 0) return {};
-  if (length < 0) return {1, act(A::Beep)};
-  auto size = static_cast<std::size_t>(length);
+  if (length == 0 && !complete_) return {};
+  // A byte that begins no character, or one whose character never came whole, is carried alone.
+  auto size = length > 0 ? static_cast<std::size_t>(length) : 1;
   int refused = 0;
   Big5Text big5 = charset_.toBig5(std::string_view(bytes_).substr(0, size), &refused);
   if (refused > 0 || big5.empty()) return {size, act(A::Beep)};

@@ -15,9 +15,10 @@ namespace vx {
 namespace {
 
 constexpr std::size_t kReadBlock = 4096;
-// No charset spends more than four bytes on what is one byte in Big5, so this holds every line
-// the editor would take; the rest of a longer line is read and dropped.
-constexpr std::size_t kRawLineLimit = 4 * kTypedLineLimit;
+// No terminal's charset spends more than two bytes on what is one byte inside (four for a
+// character carried in a two-byte code), so this holds every line the editor would take; the rest
+// of a longer line is read and dropped, and its characters take no codes.
+constexpr std::size_t kRawLineLimit = 2 * kTypedLineLimit;
 
 bool isRegularFile(int fd) {
   struct stat info;
@@ -83,7 +84,13 @@ TypedLine PipeTerminal::readLine(int) {
   if (byte == kInterrupted) return {TypedLine::End::Break, charset_.toBig5(raw), false};
   if (byte == kEnd && raw.empty()) return {TypedLine::End::EndOfInput, {}, false};
   if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-  Big5Text text = charset_.toBig5(raw);
+  int refused = 0;
+  Big5Text text = charset_.toBig5(raw, &refused);
+  // Not run with a character left out: the line is refused whole, as the editor refuses a key.
+  if (refused > 0) {
+    screen_.write(std::string(1, byteOf(ScreenControl::Beep)));
+    text.clear();
+  }
   // Cut to what the line editor would have taken, keeping whole characters.
   if (text.size() > kTypedLineLimit) {
     std::size_t keep = 0;

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cwchar>
@@ -18,14 +19,15 @@ constexpr const char* kPictures[33] = {" ", "☺", "☻", "♥", "♦", "♣", "
                                        "♂", "♀", "♪", "♫", "☼", "►", "◄", "↕", "‼", "¶", "§",
                                        "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼", "⌂"};
 
-// How many columns the terminal gives a code point, from a UTF-8 locale's width table.
+// How many columns the terminal gives a code point, from a UTF-8 locale's width table; -1 for
+// one that it does not draw (a control, say).
 int terminalWidth(char32_t codePoint) {
   static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
   if (!utf8) return codePoint >= 0x1100 ? 2 : 1;
   locale_t previous = uselocale(utf8);
   int width = wcwidth(static_cast<wchar_t>(codePoint));
   uselocale(previous);
-  return width < 1 ? 1 : width;
+  return width;
 }
 
 // The console's colours 0-7 in ANSI order.
@@ -45,10 +47,21 @@ void ScreenOutput::putReplacement(int columns) {
 }
 
 void ScreenOutput::putCharacter(std::string_view big5, int columns) {
+  if (auto original = charset_.foreignCharacters()->originalOf(big5)) return putForeign(*original);
   std::string shown = charset_.fromBig5(big5);
   if (shown.empty()) return putReplacement(columns);
   pending_ += shown;
-  if (columns == 2 && terminalWidth(charset_.codePointOf(big5)) == 1) pending_ += ' ';
+  if (columns == 2 && terminalWidth(charset_.codePointOf(big5)) < 2) pending_ += ' ';
+}
+
+// The character as it came in, padded to the two columns of its code. A stray byte, a character
+// the terminal's charset lacks and one the terminal would not draw show as the mark instead.
+void ScreenOutput::putForeign(char32_t original) {
+  int width = terminalWidth(original);
+  std::string shown = width >= 0 ? charset_.fromUnicode(original) : "";
+  if (shown.empty()) return putReplacement(2);
+  pending_ += shown;
+  pending_.append(static_cast<std::size_t>(2 - std::min(width, 2)), ' ');
 }
 
 void ScreenOutput::putPicture(unsigned char byte) {

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 
 #include "runtime/files/append_file.h"
 #include "runtime/files/file_errors.h"
@@ -23,6 +25,26 @@ bool directoryMissing(int base, const std::string& name) {
   std::string directory = slash == 0 ? "/" : name.substr(0, slash);
   struct stat info;
   return ::fstatat(base, directory.c_str(), &info, 0) != 0 || !S_ISDIR(info.st_mode);
+}
+
+int openDirectory(const std::string& path) {
+#ifdef O_PATH
+  return ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+  return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+}
+
+std::string currentDirectoryName() {
+  char* cwd = ::getcwd(nullptr, 0);
+  std::string name = cwd ? cwd : ".";
+  std::free(cwd);
+  return name;
+}
+
+std::string absoluteName(const std::string& path) {
+  if (path == ".") return currentDirectoryName();
+  return std::filesystem::absolute(path).lexically_normal().string();
 }
 
 // A new file's name is durable only once the directory that holds it is synced too.
@@ -46,20 +68,25 @@ int openNow(int directory, const std::string& name, int flags) {
 
 }  // namespace
 
-Channels::Channels(HostName hostName) : hostName_(std::move(hostName)) {}
+Channels::Channels(HostName hostName)
+    : hostName_(std::move(hostName)),
+      startDirectory_(openDirectory(".")),
+      startName_(currentDirectoryName()) {}
 
 Channels::~Channels() {
   closeAll();
   if (startDirectory_ >= 0) ::close(startDirectory_);
 }
 
-void Channels::rememberStartDirectory() {
+void Channels::setStartDirectory(const std::string& hostPath) {
+  int directory = openDirectory(hostPath);
+  if (directory < 0) {
+    ErrorCode code = openErrorOf(errno, false, true);
+    raiseErrorWithNote(code, "vx-dos: cannot open the directory " + absoluteName(hostPath));
+  }
   if (startDirectory_ >= 0) ::close(startDirectory_);
-#ifdef O_PATH
-  startDirectory_ = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-#else
-  startDirectory_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-#endif
+  startDirectory_ = directory;
+  startName_ = absoluteName(hostPath);
 }
 
 int Channels::baseDirectory(NameBase base) const {
@@ -95,7 +122,13 @@ int Channels::openFile(const Big5Text& name, NameBase base, int flags, bool forA
   }
   if (fd < 0) {
     int error = errno;
-    raiseError(openErrorOf(error, forAppend, directoryMissing(directory, hostName)));
+    ErrorCode code = openErrorOf(error, forAppend, directoryMissing(directory, hostName));
+    // The report names no file; the user needs to know which one is missing, and where.
+    std::string note;
+    if (code == ErrorCode::FileNotFound || code == ErrorCode::PathNotFound)
+      note = "vx-dos: " + hostName + " not found in " +
+             (directory == AT_FDCWD ? currentDirectoryName() : startName_);
+    raiseErrorWithNote(code, note);
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

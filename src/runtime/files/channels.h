@@ -36,8 +36,10 @@ class Channels {
   Channels(const Channels&) = delete;
   Channels& operator=(const Channels&) = delete;
 
-  // Takes the current directory as the one the run started in.
-  void rememberStartDirectory();
+  // Names the directory the run's relative names are found in with NameBase::Start; until then
+  // it is the one current when the channels were made. A directory that cannot be opened raises
+  // the error an open of a name in it would.
+  void setStartDirectory(const std::string& hostPath);
 
   void openInput(const Big5Text& name, int channel, NameBase base = NameBase::Current,
                  ReadLock lock = ReadLock::None);
@@ -68,6 +70,7 @@ class Channels {
   std::array<Slot, 256> slots_;
   HostName hostName_;
   int startDirectory_ = -1;
+  std::string startName_;  // the start directory's path, for messages
 };
 
 }  // namespace vx
