@@ -12,13 +12,11 @@ const Big5Literal kRedoFromStart = "重新再作";
 }
 
 void Console::printItem(const Big5Text& text, TextOrigin origin) {
-  std::string bytes = screen_.startItem();
-  if (origin == TextOrigin::Outside) {
-    terminal_.write(bytes);
-    return writeCharacters(text);
-  }
-  bytes += screen_.layOut(text);
-  terminal_.write(bytes);
+  terminal_.write(screen_.startItem());
+  if (origin == TextOrigin::Outside)
+    writeCharacters(text);
+  else
+    terminal_.write(screen_.layOut(text));
 }
 
 // Every byte of `text` a character: runs of them go out as they are, with the model's own line
