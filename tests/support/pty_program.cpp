@@ -27,7 +27,7 @@ int millisecondsLeft(Clock::time_point deadline) {
 
 // In the program's process: a process group of its own in the foreground, then the program.
 [[noreturn]] void startProgram(int slave, const std::string& directory,
-                               const std::vector<std::string>& arguments,
+                               const std::vector<std::string>& arguments, const PtyWindow& window,
                                const std::vector<std::string>& variables) {
   std::signal(SIGTTOU, SIG_IGN);
   setpgid(0, 0);
@@ -39,7 +39,8 @@ int millisecondsLeft(Clock::time_point deadline) {
   setrlimit(RLIMIT_CORE, &noCore);
   std::string path = std::string("PATH=") + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
   // No user's table can be made below /dev/null, so a run without a table reports it.
-  std::vector<const char*> environment = {"LANG=C.UTF-8", "TERM=xterm", path.c_str(), "HOME=/tmp",
+  std::string term = "TERM=" + window.term;
+  std::vector<const char*> environment = {"LANG=C.UTF-8", term.c_str(), path.c_str(), "HOME=/tmp",
                                           "XDG_DATA_HOME=/dev/null"};
   for (const std::string& variable : variables) environment.push_back(variable.c_str());
   environment.push_back(nullptr);
@@ -49,12 +50,12 @@ int millisecondsLeft(Clock::time_point deadline) {
 // In the stand-in for the shell: the session's leader, which waits for the program and passes
 // on how it ended.
 [[noreturn]] void runSession(int slave, int report, const std::string& directory,
-                             const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& arguments, const PtyWindow& window,
                              const std::vector<std::string>& variables) {
   setsid();
   ioctl(slave, TIOCSCTTY, 0);
   pid_t program = fork();
-  if (program == 0) startProgram(slave, directory, arguments, variables);
+  if (program == 0) startProgram(slave, directory, arguments, window, variables);
   setpgid(program, program);
   [[maybe_unused]] ssize_t written = write(report, &program, sizeof program);
   close(report);
@@ -72,8 +73,9 @@ bool sameSettings(const termios& a, const termios& b) {
 }
 
 PtyProgram::PtyProgram(const std::string& directory, std::vector<std::string> arguments,
-                       std::vector<std::string> variables) {
-  winsize size{24, 80, 0, 0};
+                       PtyWindow window, std::vector<std::string> variables)
+    : screen_(24, window.columns) {
+  winsize size{24, static_cast<unsigned short>(window.columns), 0, 0};
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   tcgetattr(slave_, &initial_);
@@ -83,7 +85,7 @@ PtyProgram::PtyProgram(const std::string& directory, std::vector<std::string> ar
   if (parent_ == 0) {
     close(master_);
     close(report[0]);
-    runSession(slave_, report[1], directory, arguments, variables);
+    runSession(slave_, report[1], directory, arguments, window, variables);
   }
   close(report[1]);
   if (read(report[0], &program_, sizeof program_) != sizeof program_) program_ = -1;
@@ -108,6 +110,13 @@ void PtyProgram::type(std::string_view bytes) {
   }
 }
 
+void PtyProgram::resize(int columns) {
+  pump(0ms);
+  screen_.resize(24, columns);
+  winsize size{24, static_cast<unsigned short>(columns), 0, 0};
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
 void PtyProgram::showOnTerminal(std::string_view bytes) {
   [[maybe_unused]] ssize_t written = write(slave_, bytes.data(), bytes.size());
 }
@@ -118,6 +127,7 @@ void PtyProgram::pump(std::chrono::milliseconds limit) {
   char bytes[4096];
   ssize_t n = read(master_, bytes, sizeof bytes);
   if (n <= 0) return;
+  written_.append(bytes, static_cast<std::size_t>(n));
   screen_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
   type(screen_.takeReplies());
 }

@@ -14,7 +14,7 @@ namespace vx {
 namespace {
 
 constexpr int kPassedOn[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kWhileReading[] = {SIGTSTP, SIGCONT};
+constexpr int kWhileReading[] = {SIGTSTP, SIGCONT, SIGWINCH};
 // Every signal whose default action ends the program, the real-time ones aside.
 constexpr int kFatal[] = {
     SIGQUIT, SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,    SIGABRT, SIGTRAP, SIGSYS,
