@@ -14,11 +14,12 @@ void translateLine(Session& session) {
   state.scanPos = static_cast<Single>(translation.endPosition);
   if (isRaised(state.translateVerbose)) {
     for (std::size_t entry : translation.matches)
-      session.console.printLine(state.dictKeys[entry] + " = " + state.dictValues[entry]);
+      session.console.printLine(state.dictKeys[entry] + " = " + state.dictValues[entry],
+                                TextOrigin::Outside);
   }
   if (!translation.text.empty()) {
     session.console.printContinuing("> ");
-    session.console.printLine(translation.text);
+    session.console.printLine(translation.text, TextOrigin::Outside);
   }
   resetKeywordFlags(session);
   state.chatHandled = 1;

@@ -45,7 +45,7 @@ void storeRecords(DialogueState& state, Records records) {
 
 void loadDictionary(Session& session) {
   Channels& files = session.files;
-  files.openInput("vx.dat", kTableChannel, NameBase::Start);
+  files.openInput("vx.dat", kTableChannel, NameBase::Start, ReadLock::UntilEnd);
   files.openInput("vx.ph", kPrefixChannel, NameBase::Start);
   session.state.dataDir = files.readField(kPrefixChannel);
   files.close(kPrefixChannel);
@@ -53,7 +53,8 @@ void loadDictionary(Session& session) {
 }
 
 void reloadDictionary(Session& session) {
-  session.files.openInput(wordTableName(session.state), kTableChannel, NameBase::Start);
+  session.files.openInput(wordTableName(session.state), kTableChannel, NameBase::Start,
+                          ReadLock::UntilEnd);
   storeRecords(session.state, readRecords(session));
 }
 

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/sound/ending_wait.h"
 #include "platform/sound/pcm_render.h"
 
 #if VX_HAVE_ALSA
@@ -178,27 +179,28 @@ void DeviceToneSink::play(const std::vector<Tone>& queue, bool foreground) {
     return;
   }
   std::unique_lock lock(playback->mutex);
-  playback->changed.wait_until(lock, start + kOpenLimit,
-                               [&] { return playback->stage != Playback::Stage::Opening; });
+  waitUnlessEnding(playback->changed, lock, start + kOpenLimit,
+                   [&] { return playback->stage != Playback::Stage::Opening; });
   if (playback->stage != Playback::Stage::Playing) {
     // Failed, or still opening: a device that opens late closes again at once.
     playback->stopAsked = true;
     playback->changed.notify_all();
     lock.unlock();
     silent_ = true;
-    if (foreground) std::this_thread::sleep_until(start + length);
+    if (foreground) sleepUnlessEnding(start + length);
     return;
   }
-  if (!foreground) {
-    current_ = playback;
-    return;
-  }
+  current_ = playback;
+  if (!foreground) return;
   const auto tail = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(static_cast<double>(playback->tailSamples) / kSampleRate));
   const auto deadline = Clock::now() + kStartRoom +
                         std::chrono::duration_cast<Clock::duration>((length + tail) * kSlowPace);
-  if (!playback->changed.wait_until(lock, deadline,
-                                    [&] { return playback->stage == Playback::Stage::Done; })) {
+  bool done = waitUnlessEnding(playback->changed, lock, deadline,
+                               [&] { return playback->stage == Playback::Stage::Done; });
+  if (!done && endingSignalNoted()) return;  // the run ends, and its stop closes the device
+  current_.reset();
+  if (!done) {
     playback->stopAsked = true;
     playback->changed.notify_all();
     silent_ = true;
@@ -208,7 +210,7 @@ void DeviceToneSink::play(const std::vector<Tone>& queue, bool foreground) {
   // taken the whole tune long before it has sounded it.
   const auto sounded = std::min(playback->firstTake + length, deadline);
   lock.unlock();
-  std::this_thread::sleep_until(sounded);
+  sleepUnlessEnding(sounded);
 }
 
 void DeviceToneSink::stop() {

@@ -6,11 +6,22 @@
 
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_format.h"
+#include "runtime/files/file_lock.h"
 #include "state/errors.h"
 
 namespace vx {
 
+InputFile::InputFile(int fd, ReadLock lock) : fd_(fd) {
+  if (lock == ReadLock::UntilEnd) locked_ = lockWholeFile(fd, LockKind::Shared);
+}
+
 InputFile::~InputFile() { ::close(fd_); }
+
+void InputFile::endOfDataMet() {
+  if (!locked_) return;
+  unlockWholeFile(fd_);
+  locked_ = false;
+}
 
 int InputFile::peek() {
   if (next_ == buffer_.size() && !fileEnded_) {
@@ -27,7 +38,10 @@ int InputFile::peek() {
     next_ = 0;
     fileEnded_ = got == 0;
   }
-  if (next_ == buffer_.size() || buffer_[next_] == kEndOfFileMark) return kEndOfData;
+  if (next_ == buffer_.size() || buffer_[next_] == kEndOfFileMark) {
+    endOfDataMet();
+    return kEndOfData;
+  }
   return static_cast<unsigned char>(buffer_[next_]);
 }
 
