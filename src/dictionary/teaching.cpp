@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dictionary/record_field.h"
+#include "dictionary/table_loader.h"
 #include "dictionary/word_table.h"
 #include "runtime/files/channels.h"
 #include "runtime/numbers.h"
@@ -37,6 +38,7 @@ void appendRecord(Session& session, const Big5Text& key, const Big5Text& value) 
   Channels& files = session.files;
   files.close(kTableChannel);
   files.openAppend(wordTableName(session.state), kTableChannel, NameBase::Start);
+  noteAppendStart(session, kTableChannel);
   session.console.printLine(session.state.teachKey + big5("是") + session.state.teachValue +
                             big5("呀.."));
   if (!files.startsLine(kTableChannel)) files.print(kTableChannel, {}, PrintForm::Line);

@@ -1,11 +1,13 @@
 #pragma once
 
-#include <vector>
+#include <memory>
 
 #include "state/big5_text.h"
 #include "state/single.h"
 
 namespace vx {
+
+class WordStore;
 
 struct KeywordFlags {
   Single kwYou = 0;
@@ -49,9 +51,9 @@ struct DialogueState {
   Single statedAge = 0;
   Single ageChangeCount = 0;
 
-  // The word table: entries 1 to loadIndex - 1; elements 0 and loadIndex stay empty.
-  std::vector<Big5Text> dictKeys;
-  std::vector<Big5Text> dictValues;
+  // The word table: entries 1 to loadIndex - 1; elements 0 and loadIndex stay empty. The
+  // dictionary's loads make it (dictionary/word_store.h); shared_ptr needs no more than its name.
+  std::shared_ptr<WordStore> dictionary;
   Single loadIndex = 0;
   Big5Text dataDir;
   Big5Text fieldTwo;

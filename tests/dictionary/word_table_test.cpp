@@ -29,8 +29,8 @@ TEST_F(WordTableTest, RecordsBecomeEntriesBetweenTwoEmptyElements) {
     SCOPED_TRACE(c.table);
     session.files.closeAll();
     load(c.table);
-    EXPECT_EQ(state.dictKeys, c.keys);
-    EXPECT_EQ(state.dictValues, c.values);
+    EXPECT_EQ(keys(), c.keys);
+    EXPECT_EQ(values(), c.values);
     EXPECT_EQ(state.loadIndex, static_cast<Single>(c.keys.size() - 1));
   }
 }
@@ -66,7 +66,7 @@ TEST_F(WordTableTest, TheReloadReadsTheTableOfTheStartDirectory) {
   testing::CurrentDirectory moved(here.directory.path() + "/elsewhere");
   session.files.close(1);
   reloadDictionary(session);
-  EXPECT_EQ(state.dictKeys, (Texts{"", "a", "b", ""}));
+  EXPECT_EQ(keys(), (Texts{"", "a", "b", ""}));
   EXPECT_TRUE(session.files.atEnd(1));
 }
 
