@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/host_options.h"
+#include "platform/index_cache.h"
 #include "platform/locale_text.h"
 #include "platform/sound/sound_choice.h"
 #include "platform/system_clock.h"
@@ -49,6 +50,7 @@ int runDialogue(vx::Charset& charset, vx::ToneSink& sink, int& endedBySignal) {
   vx::SystemClock clock;
   vx::MusicPlayer music(sink);
   vx::Session session(console, files, shell, clock, music);
+  session.indexDirectory = vx::indexCacheDirectory();
   int status = kExitNormal;
   try {
     vx::runProgram(session);

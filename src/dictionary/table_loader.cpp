@@ -59,12 +59,13 @@ std::optional<ContentHash> hashOfStart(int fd, std::uint64_t bytes) {
 }
 
 // Whether the file still begins with the settled records of the store: the same file, not
-// shorter, and untouched since the last load or changed only after what the store holds.
+// shorter, and untouched from the last load to the teaching command's append, or changed only
+// after what the store holds.
 bool growsFrom(WordStore& store, int fd, const FileStamp& stamp) {
   const TableOrigin& origin = store.origin();
   if (!stamp.sameFile(origin.stamp) || stamp.size < origin.settledEnd) return false;
-  if (stamp == origin.stamp || origin.atAppend == origin.stamp) return true;
-  // Another program wrote to the file: its start must be looked at.
+  if (origin.atAppend == origin.stamp) return true;
+  // Someone else wrote to the file: its start must be looked at.
   std::optional<ContentHash> hash = hashOfStart(fd, origin.settledEnd);
   return hash && hash->digest() == origin.settledHash.digest();
 }

@@ -19,6 +19,7 @@ void loadDictionary(Session& session) {
   files.openInput("vx.ph", kPrefixChannel);
   session.state.dataDir = files.readField(kPrefixChannel);
   files.close(kPrefixChannel);
+  session.state.dictionary.reset();  // a start reads the table afresh, whatever came before
   loadWordTable(session, kTableChannel);
 }
 

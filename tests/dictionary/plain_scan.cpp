@@ -1,11 +1,9 @@
 #include "dictionary/plain_scan.h"
 
-namespace vx {
+namespace vx::testing {
 
-LineTranslation translateByPlainScan(const Big5Text& line, int length,
-                                     const std::vector<Big5Text>& keys,
-                                     const std::vector<Big5Text>& values) {
-  LineTranslation result;
+LineMatches matchByPlainScan(const Big5Text& line, int length, const std::vector<Big5Text>& keys) {
+  LineMatches found;
   int position = 1;
   while (position <= length) {
     std::size_t best = 0;
@@ -14,14 +12,13 @@ LineTranslation translateByPlainScan(const Big5Text& line, int length,
       if (key.size() > keys[best].size() && isAt(line, position, key)) best = entry;
     }
     if (best != 0) {
-      result.matches.push_back(best);
-      result.text += values[best];
+      found.entries.push_back(static_cast<std::uint32_t>(best));
       position += lengthOf(keys[best]);
     }
     ++position;
   }
-  result.endPosition = position;
-  return result;
+  found.endPosition = position;
+  return found;
 }
 
-}  // namespace vx
+}  // namespace vx::testing

@@ -1,24 +1,16 @@
 #pragma once
 
-#include <cstddef>
 #include <vector>
 
+#include "dictionary/translator.h"
 #include "state/big5_text.h"
 
-namespace vx {
+namespace vx::testing {
 
-struct LineTranslation {
-  Big5Text text;                     // the values of the matches, one after another
-  std::vector<std::size_t> matches;  // the entries that matched, in line order
-  int endPosition = 1;               // the first position past the scan
-};
+// Scans the first `length` positions of `line` through the entries 1 onwards of `keys`: at each
+// position every entry is tested, in index order, and the longest key that stands there wins (the
+// earliest among equal lengths); the byte after each match is skipped. The reference the
+// translator's index is checked against.
+LineMatches matchByPlainScan(const Big5Text& line, int length, const std::vector<Big5Text>& keys);
 
-// Translates the first `length` positions of `line` through the entries 1 onwards of `keys` and
-// `values`: at each position the longest key that stands there (the earliest entry among equal
-// lengths), the byte after each match skipped, unmatched bytes dropped. Every entry is tested at
-// every position; this is the reference the translation is measured against.
-LineTranslation translateByPlainScan(const Big5Text& line, int length,
-                                     const std::vector<Big5Text>& keys,
-                                     const std::vector<Big5Text>& values);
-
-}  // namespace vx
+}  // namespace vx::testing
