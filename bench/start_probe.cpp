@@ -34,7 +34,9 @@ double kilobytesField(const char* file, const char* name) {
 bool runProbe(int argc, char** argv) {
   if (argc != 5 || std::strcmp(argv[1], kProbeFlag) != 0) return false;
   if (chdir(argv[2]) != 0) return true;
-  double privateBefore = kilobytesField("/proc/self/smaps_rollup", "Private_Dirty:");
+  // Anonymous memory only: the pages of a freshly written index file still count as dirty in the
+  // page cache for a while, though the run never writes them.
+  double privateBefore = kilobytesField("/proc/self/status", "RssAnon:");
   testing::Dialogue dialogue;
   dialogue.session.indexDirectory = argv[3];
   auto started = std::chrono::steady_clock::now();
@@ -42,7 +44,7 @@ bool runProbe(int argc, char** argv) {
   if (std::strcmp(argv[4], "teach") == 0) dialogue.say("\\\\ [probeword] [probe]");
   double milliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  double privateAfter = kilobytesField("/proc/self/smaps_rollup", "Private_Dirty:");
+  double privateAfter = kilobytesField("/proc/self/status", "RssAnon:");
   std::printf("%f %f %f %zu\n", milliseconds, kilobytesField("/proc/self/status", "VmHWM:"),
               privateAfter - privateBefore, dialogue.session.state.dictionary->count());
   return true;

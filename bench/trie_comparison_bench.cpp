@@ -111,17 +111,16 @@ void BM_OwnDoubleArray(benchmark::State& run) {
   const Keys& table = keys();
   auto started = std::chrono::steady_clock::now();
   BuiltTrie trie = buildDoubleArray(table.texts.view());
-  run.counters["build_ms"] = std::chrono::duration<double, std::milli>(
-                                 std::chrono::steady_clock::now() - started).count();
+  run.counters["build_ms"] =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   run.counters["size_MiB"] =
       (trie.nodes.size() * sizeof(TrieNode) + trie.entries.size() * 4) / double(1 << 20);
   DoubleArray index(trie.nodes, trie.entries);
-  std::size_t expected = scanLine([&](const Big5Text& line, std::size_t at) {
-    return index.longestAt(line, at);
-  });
+  std::size_t expected =
+      scanLine([&](const Big5Text& line, std::size_t at) { return index.longestAt(line, at); });
   for (auto _ : run)
-    benchmark::DoNotOptimize(scanLine(
-        [&](const Big5Text& line, std::size_t at) { return index.longestAt(line, at); }));
+    benchmark::DoNotOptimize(
+        scanLine([&](const Big5Text& line, std::size_t at) { return index.longestAt(line, at); }));
   run.counters["checksum"] = static_cast<double>(expected);
 }
 BENCHMARK(BM_OwnDoubleArray)->Unit(benchmark::kMicrosecond);
@@ -137,8 +136,8 @@ void BM_Marisa(benchmark::State& run) {
   trie.build(keyset);
   std::vector<std::uint32_t> entryOf(trie.num_keys());
   for (std::size_t i = 0; i < keyset.size(); ++i) entryOf[keyset[i].id()] = table.entries[i];
-  run.counters["build_ms"] = std::chrono::duration<double, std::milli>(
-                                 std::chrono::steady_clock::now() - started).count();
+  run.counters["build_ms"] =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   run.counters["size_MiB"] = (trie.io_size() + entryOf.size() * 4) / double(1 << 20);
   marisa::Agent agent;
   auto longestAt = [&](const Big5Text& line, std::size_t at) {
@@ -172,8 +171,8 @@ void BM_Datrie(benchmark::State& run) {
     key.push_back(0);
     trie_store(trie, key.data(), static_cast<TrieData>(table.entries[i]));
   }
-  run.counters["build_ms"] = std::chrono::duration<double, std::milli>(
-                                 std::chrono::steady_clock::now() - started).count();
+  run.counters["build_ms"] =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   std::string file = std::filesystem::temp_directory_path() / "vx-bench-datrie";
   trie_save(trie, file.c_str());
   run.counters["size_MiB"] = std::filesystem::file_size(file) / double(1 << 20);
@@ -214,15 +213,16 @@ void BM_Darts(benchmark::State& run) {
   }
   Darts::DoubleArray trie;
   trie.build(texts.size(), texts.data(), lengths.data(), values.data());
-  run.counters["build_ms"] = std::chrono::duration<double, std::milli>(
-                                 std::chrono::steady_clock::now() - started).count();
+  run.counters["build_ms"] =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   run.counters["size_MiB"] = trie.size() * trie.unit_size() / double(1 << 20);
   Darts::DoubleArray::result_pair_type found[256];
   auto longestAt = [&](const Big5Text& line, std::size_t at) {
     std::size_t count = trie.commonPrefixSearch(line.data() + at, found, 256, line.size() - at);
     if (count == 0) return KeyMatch{};
     const auto& last = found[std::min<std::size_t>(count, 256) - 1];
-    return KeyMatch{static_cast<std::uint32_t>(last.length), static_cast<std::uint32_t>(last.value)};
+    return KeyMatch{static_cast<std::uint32_t>(last.length),
+                    static_cast<std::uint32_t>(last.value)};
   };
   std::size_t expected = scanLine(longestAt);
   for (auto _ : run) benchmark::DoNotOptimize(scanLine(longestAt));

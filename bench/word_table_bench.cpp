@@ -68,7 +68,11 @@ void BM_Translate(benchmark::State& run) {
     benchmark::DoNotOptimize(translation);
   }
 }
-BENCHMARK(BM_Translate)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)
+BENCHMARK(BM_Translate)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_TranslateByPlainScan(benchmark::State& run) {
@@ -79,9 +83,13 @@ void BM_TranslateByPlainScan(benchmark::State& run) {
   for (std::size_t entry = 0; entry <= table.store().count() + 1; ++entry)
     keys.emplace_back(table.store().key(entry));
   const Big5Text& line = requestLine();
-  for (auto _ : run) benchmark::DoNotOptimize(testing::matchByPlainScan(line, lengthOf(line), keys));
+  for (auto _ : run)
+    benchmark::DoNotOptimize(testing::matchByPlainScan(line, lengthOf(line), keys));
 }
-BENCHMARK(BM_TranslateByPlainScan)->Arg(1000)->Arg(10000)->Arg(100000)
+BENCHMARK(BM_TranslateByPlainScan)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMicrosecond);
 
 // Start-up: the first sight of a table (its index built and written) and later starts (the index
@@ -118,9 +126,17 @@ void startUp(benchmark::State& run, bool seenBefore) {
 
 void BM_StartFirstTime(benchmark::State& run) { startUp(run, false); }
 void BM_StartSeenBefore(benchmark::State& run) { startUp(run, true); }
-BENCHMARK(BM_StartFirstTime)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)
+BENCHMARK(BM_StartFirstTime)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartSeenBefore)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)
+BENCHMARK(BM_StartSeenBefore)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 
 // A teaching command on a copy of the table, from the bracket pair to the new word usable.
@@ -141,15 +157,16 @@ void BM_Teach(benchmark::State& run) {
       dialogue.say("\\\\ [benchword" + std::to_string(++taught) + "] [" + big5("測試") + "]");
       dialogue.takeScreen();
     }
-    if (dialogue.say("benchword1||").empty()) run.SkipWithError("the taught word does not translate");
+    if (dialogue.say("benchword1||").empty())
+      run.SkipWithError("the taught word does not translate");
   }
   bench::StartFigures fresh = bench::probeStart(copy.path(), cache, true);
   run.counters["fresh_ms"] = fresh.milliseconds;
   run.counters["peak_MiB"] = fresh.peakBytes / (1 << 20);
   run.counters["private_B/rec"] = fresh.privateBytes / fresh.records;
 }
-BENCHMARK(BM_Teach)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Teach)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(
+    benchmark::kMillisecond);
 
 std::string fileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -158,18 +175,22 @@ std::string fileBytes(const std::string& path) {
   return bytes.str();
 }
 
-// The floors: reading the file, and reading it and cutting it into records.
+// The floors: reading the file as cat does, and reading it whole and cutting it into records.
 void BM_ReadFile(benchmark::State& run) {
   if (!haveTable(run, run.range(0))) return;
   std::string path = bench::tableDirectory(run.range(0)) + "/vx.dat";
+  std::string buffer(std::size_t{128} << 10, '\0');
   for (auto _ : run) {
     int fd = ::open(path.c_str(), O_RDONLY);
-    std::string bytes(static_cast<std::size_t>(::lseek(fd, 0, SEEK_END)), '\0');
-    benchmark::DoNotOptimize(::pread(fd, bytes.data(), bytes.size(), 0));
+    while (::read(fd, buffer.data(), buffer.size()) > 0) benchmark::DoNotOptimize(buffer.data());
     ::close(fd);
   }
 }
-BENCHMARK(BM_ReadFile)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)
+BENCHMARK(BM_ReadFile)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 
 void BM_CutIntoRecords(benchmark::State& run) {
@@ -187,7 +208,11 @@ void BM_CutIntoRecords(benchmark::State& run) {
     benchmark::DoNotOptimize(records);
   }
 }
-BENCHMARK(BM_CutIntoRecords)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)
+BENCHMARK(BM_CutIntoRecords)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

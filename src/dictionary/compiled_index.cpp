@@ -107,17 +107,24 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::build(EntryTexts texts,
 }
 
 std::shared_ptr<const CompiledIndex> CompiledIndex::open(const std::string& path) {
+  return mapped(path, std::nullopt);
+}
+
+std::shared_ptr<const CompiledIndex> CompiledIndex::mapped(const std::string& path,
+                                                           std::optional<ino_t> written) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat info;
   void* mapping = MAP_FAILED;
   std::size_t size = 0;
+  bool ours = false;
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
       static_cast<std::uint64_t>(info.st_size) >= sizeof(Header)) {
     size = static_cast<std::size_t>(info.st_size);
+    ours = written == info.st_ino;
     int flags = MAP_PRIVATE;
 #ifdef MAP_POPULATE
-    flags |= MAP_POPULATE;
+    if (!ours) flags |= MAP_POPULATE;  // every page is about to be read for the check
 #endif
     mapping = ::mmap(nullptr, size, PROT_READ, flags, fd, 0);
   }
@@ -134,9 +141,12 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::open(const std::string& path
   if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.byteOrder != kByteOrder ||
       header.headerSize != sizeof(Header) || !layout || layout->size != size)
     return nullptr;
-  ContentHash body;
-  body.update({bytes + sizeof(Header), size - sizeof(Header)});
-  if (body.digest() != header.bodyHash) return nullptr;
+  // The file this run has just written holds what it wrote; any other is checked whole.
+  if (!ours) {
+    ContentHash body;
+    body.update({bytes + sizeof(Header), size - sizeof(Header)});
+    if (body.digest() != header.bodyHash) return nullptr;
+  }
   const auto* ends = reinterpret_cast<const std::uint64_t*>(bytes + layout->ends);
   if (ends[0] != 0 || ends[2 * header.entryCount] != header.textBytes) return nullptr;
 
@@ -152,10 +162,10 @@ CompiledIndex::~CompiledIndex() {
   if (mapping_) ::munmap(mapping_, mappingSize_);
 }
 
-bool CompiledIndex::save(const std::string& path) const {
-  if (mapping_) return false;  // a mapped index is a file already
+std::shared_ptr<const CompiledIndex> CompiledIndex::save(const std::string& path) const {
+  if (mapping_) return nullptr;  // a mapped index is a file already
   std::size_t slash = path.rfind('/');
-  if (slash != std::string::npos && !makeDirectories(path.substr(0, slash))) return false;
+  if (slash != std::string::npos && !makeDirectories(path.substr(0, slash))) return nullptr;
   Header header{};
   std::memcpy(header.magic, kMagic, sizeof kMagic);
   header.byteOrder = kByteOrder;
@@ -172,13 +182,15 @@ bool CompiledIndex::save(const std::string& path) const {
 
   std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) return nullptr;
   bool written = writeAll(fd, {reinterpret_cast<const char*>(&header), sizeof header});
   for (std::string_view piece : body) written = written && writeAll(fd, piece);
+  struct stat info;
+  written = ::fstat(fd, &info) == 0 && written;
   written = ::close(fd) == 0 && written;
-  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return mapped(path, info.st_ino);
   ::unlink(temporary.c_str());
-  return false;
+  return nullptr;
 }
 
 std::string indexFileFor(const std::string& directory, int tableFd) {

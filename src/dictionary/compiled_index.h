@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,9 +32,9 @@ class CompiledIndex {
   CompiledIndex(const CompiledIndex&) = delete;
   CompiledIndex& operator=(const CompiledIndex&) = delete;
 
-  // Writes the index to `path` in one step, replacing what was there; false when it cannot be
-  // written, which leaves `path` as it was.
-  bool save(const std::string& path) const;
+  // Writes the index to `path` in one step, replacing what was there, and maps it from there;
+  // nothing when it cannot be written, which leaves `path` as it was.
+  std::shared_ptr<const CompiledIndex> save(const std::string& path) const;
 
   const TableCoverage& coverage() const { return coverage_; }
   const TextsView& texts() const { return texts_; }
@@ -39,6 +42,10 @@ class CompiledIndex {
 
  private:
   CompiledIndex() = default;
+  // The index file at `path`; one this run wrote as the inode `written` needs no check of its
+  // body.
+  static std::shared_ptr<const CompiledIndex> mapped(const std::string& path,
+                                                     std::optional<ino_t> written);
 
   TableCoverage coverage_;
   TextsView texts_;

@@ -1,5 +1,9 @@
 #include "dictionary/table_loader.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -12,7 +16,8 @@ namespace vx {
 
 namespace {
 
-constexpr std::size_t kHashChunk = std::size_t{1} << 20;
+// Small enough to stay in the cache between the read and the hash.
+constexpr std::size_t kHashChunk = std::size_t{64} << 10;
 // A smaller table is indexed faster than an index file is checked and mapped.
 constexpr std::uint64_t kIndexFileMinimum = 64 * 1024;
 // Past this much unindexed data (or a sixteenth of the indexed part) a new index pays for itself.
@@ -26,6 +31,7 @@ struct RecordsRead {
 // Appends the records of `data` to `texts`, by the field rules of a channel read.
 RecordsRead readRecords(std::string_view data, EntryTexts& texts) {
   RecordsRead read;
+  texts.bytes().reserve(texts.bytes().size() + data.size());
   std::size_t records = 0;
   std::size_t at = 0;
   while (at < data.size()) {
@@ -56,6 +62,14 @@ std::optional<ContentHash> hashOfStart(int fd, std::uint64_t bytes) {
     done += got;
   }
   return hash;
+}
+
+// Gives the system back the heap the index was built in: the allocator keeps it otherwise, and
+// once the index is mapped from its file the run needs none of it.
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+  ::malloc_trim(0);
+#endif
 }
 
 // Whether the file still begins with the settled records of the store: the same file, not
@@ -94,20 +108,24 @@ std::shared_ptr<WordStore> storeOfIndexFile(const std::string& path, int fd,
   return store;
 }
 
-// A store indexed anew from the table's bytes; the index is kept in `path` for the next start
-// when the table is large enough and the file can be written.
-std::shared_ptr<WordStore> storeOfBytes(std::string_view bytes, const std::string& path) {
-  std::string_view data = bytes.substr(0, readableEnd(bytes));
+// A store indexed anew from the table's bytes, leaving in `bytes` those after the settled
+// records. The index is kept in `path` for the next start when the table is large enough and the
+// file can be written.
+std::shared_ptr<WordStore> storeOfBytes(std::string& bytes, const std::string& path) {
+  std::string_view data = std::string_view(bytes).substr(0, readableEnd(bytes));
   EntryTexts texts;
   ContentHash hash;
   RecordsRead read = readRecords(data, texts);
   hash.update(data.substr(0, read.settledBytes));
   texts.truncate(read.settledRecords);  // the rest is read again as the tail
+  bytes = bytes.substr(read.settledBytes);
   TableCoverage coverage{read.settledBytes, hash.digest()};
   std::shared_ptr<const CompiledIndex> index = CompiledIndex::build(std::move(texts), coverage);
-  if (!path.empty() && read.settledBytes >= kIndexFileMinimum && index->save(path)) {
-    std::shared_ptr<const CompiledIndex> mapped = CompiledIndex::open(path);
-    if (mapped && mapped->coverage().hash == coverage.hash) index = std::move(mapped);
+  if (!path.empty() && read.settledBytes >= kIndexFileMinimum) {
+    if (std::shared_ptr<const CompiledIndex> saved = index->save(path)) {
+      index = std::move(saved);
+      releaseFreedMemory();
+    }
   }
   auto store = std::make_shared<WordStore>(std::move(index));
   settleOn(*store, read.settledBytes, hash);
@@ -140,26 +158,17 @@ void loadWordTable(Session& session, int channel) {
       session.indexDirectory.empty() ? std::string() : indexFileFor(session.indexDirectory, fd);
   std::shared_ptr<WordStore>& store = state.dictionary;
   FileStamp stamp;
-  std::string whole;
-  std::string tail;
+  std::string bytes;  // the whole file, or what follows the store's settled records
   {
     SharedLock lock(fd);
     stamp = stampOf(fd);
     if (store && !growsFrom(*store, fd, stamp)) store.reset();
     if (!store) store = storeOfIndexFile(indexPath, fd, stamp);
-    if (store) {
-      std::uint64_t from = store->origin().settledEnd;
-      tail = readBytes(fd, from, static_cast<std::size_t>(stamp.size - from));
-    } else {
-      whole = readBytes(fd, 0, static_cast<std::size_t>(stamp.size));
-    }
+    std::uint64_t from = store ? store->origin().settledEnd : 0;
+    bytes = readBytes(fd, from, static_cast<std::size_t>(stamp.size - from));
   }
-  if (!store) {
-    store = storeOfBytes(whole, indexPath);
-    tail = whole.substr(std::min<std::size_t>(store->origin().settledEnd, whole.size()));
-    std::string().swap(whole);
-  }
-  std::uint64_t end = readTail(*store, tail, stamp);
+  if (!store) store = storeOfBytes(bytes, indexPath);
+  std::uint64_t end = readTail(*store, bytes, stamp);
   session.files.moveInput(channel, end);
   std::size_t count = store->count();
   if (count > 0) {
