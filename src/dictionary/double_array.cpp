@@ -1,6 +1,7 @@
 #include "dictionary/double_array.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 namespace vx {
@@ -94,6 +95,10 @@ class Builder {
       if (from < range.to && key(from).size() == range.depth)
         setEntry(range.node, entries_[from++]);
       if (from == range.to) continue;
+      if (from + 1 == range.to) {
+        placeChain(range.node, from, range.depth);
+        continue;
+      }
       labels.clear();
       starts.clear();
       for (std::uint32_t at = from; at < range.to; ++at) {
@@ -114,6 +119,19 @@ class Builder {
     }
   }
 
+  // The rest of a key that no other key shares: one node after another, each the only child.
+  void placeChain(std::uint32_t node, std::uint32_t k, std::uint32_t depth) {
+    for (char byte : key(k).substr(depth)) {
+      auto label = static_cast<unsigned char>(byte);
+      std::uint32_t base = findBase({&label, 1});
+      trie_.nodes[node].base = (trie_.nodes[node].base & kKeyEnds) | base;
+      std::uint32_t child = base ^ label;
+      take(child, node);
+      node = child;
+    }
+    setEntry(node, entries_[k]);
+  }
+
   void setEntry(std::uint32_t node, std::uint32_t entry) {
     if (trie_.entries.size() <= node) trie_.entries.resize(trie_.nodes.size(), 0);
     trie_.entries[node] = entry;
@@ -121,7 +139,7 @@ class Builder {
   }
 
   // A base whose slots for every label are free, within one open block.
-  std::uint32_t findBase(const std::vector<unsigned char>& labels) {
+  std::uint32_t findBase(std::span<const unsigned char> labels) {
     std::uint32_t slot = freeHead_;
     if (slot != kNone) {
       do {
