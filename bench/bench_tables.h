@@ -14,9 +14,10 @@ inline std::string tableDirectory(long records) {
 }
 
 // One start-up in a fresh process: the table of `directory` loaded with its index kept in
-// `cache` (the pair of figures below), and the time and memory it took.
+// `cache`, then a teaching command when `teach`, and the time and memory they took.
 struct StartFigures {
-  double milliseconds = 0;
+  double loadMilliseconds = 0;
+  double teachMilliseconds = 0;
   double peakBytes = 0;     // the most resident memory the process had, mapped files included
   double privateBytes = 0;  // memory of its own after the load: heap and written pages
   double records = 0;

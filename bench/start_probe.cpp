@@ -39,14 +39,20 @@ bool runProbe(int argc, char** argv) {
   double privateBefore = kilobytesField("/proc/self/status", "RssAnon:");
   testing::Dialogue dialogue;
   dialogue.session.indexDirectory = argv[3];
+  auto since = [](auto started) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+        .count();
+  };
   auto started = std::chrono::steady_clock::now();
   loadDictionary(dialogue.session);
+  double loadMilliseconds = since(started);
+  started = std::chrono::steady_clock::now();
   if (std::strcmp(argv[4], "teach") == 0) dialogue.say("\\\\ [probeword] [probe]");
-  double milliseconds =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  double teachMilliseconds = since(started);
   double privateAfter = kilobytesField("/proc/self/status", "RssAnon:");
-  std::printf("%f %f %f %zu\n", milliseconds, kilobytesField("/proc/self/status", "VmHWM:"),
-              privateAfter - privateBefore, dialogue.session.state.dictionary->count());
+  std::printf("%f %f %f %f %zu\n", loadMilliseconds, teachMilliseconds,
+              kilobytesField("/proc/self/status", "VmHWM:"), privateAfter - privateBefore,
+              dialogue.session.state.dictionary->count());
   return true;
 }
 
@@ -68,8 +74,8 @@ StartFigures probeStart(const std::string& directory, const std::string& cache, 
   close(out[0]);
   waitpid(child, nullptr, 0);
   StartFigures figures;
-  std::istringstream(text) >> figures.milliseconds >> figures.peakBytes >> figures.privateBytes >>
-      figures.records;
+  std::istringstream(text) >> figures.loadMilliseconds >> figures.teachMilliseconds >>
+      figures.peakBytes >> figures.privateBytes >> figures.records;
   return figures;
 }
 

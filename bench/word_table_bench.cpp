@@ -117,7 +117,7 @@ void startUp(benchmark::State& run, bool seenBefore) {
   }
   if (!seenBefore) fs::remove_all(cache);
   bench::StartFigures fresh = bench::probeStart(bench::tableDirectory(records), cache, false);
-  run.counters["fresh_ms"] = fresh.milliseconds;
+  run.counters["fresh_ms"] = fresh.loadMilliseconds;
   run.counters["peak_MiB"] = fresh.peakBytes / (1 << 20);
   run.counters["private_B/rec"] = fresh.privateBytes / fresh.records;
 }
@@ -159,7 +159,7 @@ void BM_Teach(benchmark::State& run) {
       run.SkipWithError("the taught word does not translate");
   }
   bench::StartFigures fresh = bench::probeStart(copy.path(), cache, true);
-  run.counters["fresh_ms"] = fresh.milliseconds;
+  run.counters["fresh_ms"] = fresh.teachMilliseconds;
   run.counters["peak_MiB"] = fresh.peakBytes / (1 << 20);
   run.counters["private_B/rec"] = fresh.privateBytes / fresh.records;
 }
