@@ -7,6 +7,7 @@
 
 #include "bench_tables.h"
 #include "dictionary/plain_scan.h"
+#include "dictionary/reference_table.h"
 #include "dictionary/translator.h"
 #include "dictionary/word_store.h"
 #include "dictionary/word_table.h"
@@ -165,6 +166,15 @@ void BM_Teach(benchmark::State& run) {
 }
 BENCHMARK(BM_Teach)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(
     benchmark::kMillisecond);
+
+// The load as the channels read it, record after record: how the table was loaded before.
+void BM_LoadByChannelReads(benchmark::State& run) {
+  if (!haveTable(run, run.range(0))) return;
+  std::string path = bench::tableDirectory(run.range(0)) + "/vx.dat";
+  for (auto _ : run) benchmark::DoNotOptimize(testing::readReferenceTable(path));
+}
+BENCHMARK(BM_LoadByChannelReads)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 std::string fileBytes(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY);
