@@ -15,7 +15,7 @@
 #include "state/big5_literal.h"
 #include "support/current_directory.h"
 #include "support/dialogue.h"
-#include "support/program_run.h"
+#include "support/temp_directory.h"
 
 namespace vx {
 namespace {
@@ -156,7 +156,7 @@ void BM_Teach(benchmark::State& run) {
       dialogue.say("\\\\ [benchword" + std::to_string(++taught) + "] [" + big5("測試") + "]");
       dialogue.takeScreen();
     }
-    if (dialogue.say("benchword1||").empty())
+    if (dialogue.say("benchword1||").bytes.empty())
       run.SkipWithError("the taught word does not translate");
   }
   bench::StartFigures fresh = bench::probeStart(copy.path(), cache, true);
@@ -173,7 +173,11 @@ void BM_LoadByChannelReads(benchmark::State& run) {
   std::string path = bench::tableDirectory(run.range(0)) + "/vx.dat";
   for (auto _ : run) benchmark::DoNotOptimize(testing::readReferenceTable(path));
 }
-BENCHMARK(BM_LoadByChannelReads)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)
+BENCHMARK(BM_LoadByChannelReads)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 
 std::string fileBytes(const std::string& path) {

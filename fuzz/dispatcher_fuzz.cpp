@@ -1,23 +1,15 @@
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
 
 #include "state/errors.h"
+#include "support/current_directory.h"
 #include "support/dialogue.h"
 
 // Teaching lines write the word table of the current directory: work in a directory of our own.
-std::string workDirectory = "/tmp/vx-fuzz-XXXXXX";
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (!mkdtemp(workDirectory.data()) || chdir(workDirectory.c_str()) != 0) std::abort();
-  std::atexit([] { std::filesystem::remove_all(workDirectory); });
-  std::ofstream("vx.ph", std::ios::binary) << "\"\"\r\n";
-  std::ofstream("vx.dat", std::ios::binary) << "student,      \xBE\xC7\xA5\xCD\r\n";
+  static vx::testing::InTemporaryDirectory here;
+  here.directory.writeWordTable();
   return 0;
 }
 

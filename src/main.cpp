@@ -3,9 +3,10 @@
 #include <clocale>
 #include <cstdio>
 #include <new>
+#include <string>
 
+#include "platform/data_directory.h"
 #include "platform/host_options.h"
-#include "platform/index_cache.h"
 #include "platform/locale_text.h"
 #include "platform/sound/sound_choice.h"
 #include "platform/system_clock.h"
@@ -17,6 +18,7 @@
 #include "runtime/music.h"
 #include "runtime/screen/console.h"
 #include "runtime/screen/end_of_run.h"
+#include "state/big5_literal.h"
 #include "state/errors.h"
 #include "state/session.h"
 
@@ -27,24 +29,33 @@ constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitBreak = 130;
 
-constexpr const char* kHelp =
-    "VX-DOS: a command prompt that chats in Traditional Chinese.\n"
-    "  --charset NAME   the terminal's character set (default: the locale's)\n"
-    "  --sound MODE     auto (the sound device, else silent), off, or FILE.wav\n"
-    "  --help, --version\n"
-    "Type qvx-dos to quit. The program reads vx.dat and vx.ph in the directory it starts in.\n";
-
 // A start-up check that fails: its message on a line of its own, nothing else.
 int failStartup(const char* message) {
   std::printf("\n%s\n", message);
   return kExitError;
 }
 
+// The start-up check's own message, then a line that says what to do about the charset.
+int failCharsetCheck(const std::string& name, bool named, bool known) {
+  int status = failStartup("Requires CSI Chinese System Environment");
+  std::fflush(stdout);
+  const char* problem = known ? "cannot show Chinese" : "is no charset iconv knows";
+  if (named)
+    std::fprintf(stderr, "vx-dos: --charset %s %s; try --charset UTF-8\n", name.c_str(), problem);
+  else
+    std::fprintf(stderr,
+                 "vx-dos: the locale's charset %s %s; use a UTF-8 locale (LANG=C.UTF-8, say) or "
+                 "--charset UTF-8\n",
+                 name.c_str(), problem);
+  return status;
+}
+
 // The exit status; a run ended by a signal ends the program by that signal.
-int runDialogue(vx::Charset& charset, vx::ToneSink& sink, int& endedBySignal) {
+int runDialogue(vx::Charset& charset, vx::ToneSink& sink, const std::string& dataDirectory,
+                int& endedBySignal) {
   vx::HostTerminal host = vx::openHostTerminal(charset);
   vx::Console console(*host.terminal);
-  vx::LocaleText localeText;
+  vx::LocaleText localeText(charset.foreignCharacters());
   vx::Channels files([&localeText](const vx::Big5Text& name) { return localeText.fromBig5(name); });
   vx::SystemShell shell(localeText);
   vx::SystemClock clock;
@@ -53,11 +64,16 @@ int runDialogue(vx::Charset& charset, vx::ToneSink& sink, int& endedBySignal) {
   session.indexDirectory = vx::indexCacheDirectory();
   int status = kExitNormal;
   try {
+    files.setStartDirectory(dataDirectory);
     vx::runProgram(session);
   } catch (const vx::RunEnded&) {
     status = kExitNormal;
   } catch (const vx::RunError& error) {
     vx::reportError(console, error);
+    if (!error.note.empty()) {
+      console.flush();
+      std::fprintf(stderr, "%s\n", error.note.c_str());
+    }
     status = kExitError;
   } catch (const vx::RunBroken&) {
     vx::reportBreak(console);
@@ -78,14 +94,16 @@ int runDialogue(vx::Charset& charset, vx::ToneSink& sink, int& endedBySignal) {
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
-  auto options = vx::parseHostOptions(argc, argv);
+  std::string problem;
+  auto options = vx::parseHostOptions(argc, argv, problem);
   if (!options) {
+    std::fprintf(stderr, "vx-dos: %s\n", problem.c_str());
     std::fputs(vx::kUsage, stderr);
     return kExitUsage;
   }
   if (options->help) {
     std::fputs(vx::kUsage, stdout);
-    std::fputs(kHelp, stdout);
+    std::fputs(vx::kHelp, stdout);
     return kExitNormal;
   }
   if (options->version) {
@@ -95,16 +113,22 @@ int main(int argc, char** argv) {
   std::string charsetName = options->charset.empty() ? nl_langinfo(CODESET) : options->charset;
   auto charset = vx::Charset::open(charsetName);
   if (!charset || !charset->canShowChinese())
-    return failStartup("Requires CSI Chinese System Environment");
+    return failCharsetCheck(charsetName, !options->charset.empty(), charset.has_value());
+  if (auto text = vx::convertLiterals()) {
+    std::fprintf(stderr, "vx-dos: a text of the program has no Big5 form: %s\n", text->c_str());
+    return kExitError;
+  }
   std::string soundError;
   auto sink = vx::makeToneSink(options->sound, soundError);
   if (!sink) {
     std::fprintf(stderr, "%s\n", soundError.c_str());
     return kExitUsage;
   }
+  vx::DataChoice data = vx::chooseDataDirectory(vx::hostDataPlaces(options->data));
+  if (!data.problem.empty()) std::fprintf(stderr, "%s\n", data.problem.c_str());
   try {
     int endedBySignal = 0;
-    int status = runDialogue(*charset, *sink, endedBySignal);
+    int status = runDialogue(*charset, *sink, data.directory, endedBySignal);
     if (endedBySignal) vx::endBySignal(endedBySignal);
     return status;
   } catch (const std::bad_alloc&) {

@@ -1,6 +1,7 @@
 #include "dictionary/teaching.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "dictionary/record_field.h"
 #include "dictionary/table_loader.h"
@@ -14,16 +15,32 @@ namespace vx {
 
 namespace {
 
-constexpr int kTableChannel = 1;
+const Big5Literal kIs = "是";
+const Big5Literal kLearnt = "呀..";
+const Big5Literal kCannotRoundTrip = "這組字裡有引號或控制字元,寫進字典會讀錯,這次不記了";
+const Big5Literal kNotBig5 = "這行有 Big5 裡沒有的字,字典記不下來,這次不記了";
+
+// A character from outside Big5 has its code for this run only: written into the word table, it
+// would read back as some other character, or as none, in every later run.
+bool holdsForeignCharacter(const Big5Text& line) {
+  for (std::size_t at = 0; at < line.size(); at += characterLengthAt(line, at))
+    if (characterLengthAt(line, at) == 2 && isUserDefinedLead(static_cast<unsigned char>(line[at])))
+      return true;
+  return false;
+}
 
 // The texts of the first and the last closed bracket pair, each still ending with its "]".
-// A "[" or "]" is seen at every byte, the second byte of a Chinese character included, and a
-// pair left open runs on into the next teaching line.
+// A bracket counts only where a character begins: the second byte of a Chinese character can
+// be the byte of "[" or "]" (鉛 is B9 5D). A pair left open runs on into the next teaching line.
 void collectBracketPairs(DialogueState& state) {
   int length = std::min(toInteger(state.inputLength), lengthOf(state.inputLine));
-  for (state.scanPos = 1; state.scanPos <= length; state.scanPos = state.scanPos + 1) {
-    char byte = state.inputLine[static_cast<std::size_t>(toInteger(state.scanPos)) - 1];
-    if (isRaised(state.insideBracket)) state.bracketText += byte;
+  std::string_view line(state.inputLine.data(), static_cast<std::size_t>(std::max(length, 0)));
+  std::size_t bytes = 1;
+  for (state.scanPos = 1; state.scanPos <= length; state.scanPos = state.scanPos + bytes) {
+    std::size_t at = static_cast<std::size_t>(toInteger(state.scanPos)) - 1;
+    bytes = characterLengthAt(line, at);
+    if (isRaised(state.insideBracket)) state.bracketText.append(line.substr(at, bytes));
+    char byte = bytes == 1 ? line[at] : '\0';
     if (byte == '[') state.insideBracket = 1;
     if (byte == ']') {
       state.insideBracket = 0;
@@ -39,8 +56,8 @@ void appendRecord(Session& session, const Big5Text& key, const Big5Text& value) 
   files.close(kTableChannel);
   files.openAppend(wordTableName(session.state), kTableChannel, NameBase::Start);
   noteAppendStart(session, kTableChannel);
-  session.console.printLine(session.state.teachKey + big5("是") + session.state.teachValue +
-                            big5("呀.."));
+  session.console.printLine(session.state.teachKey + kIs.text() + session.state.teachValue +
+                            kLearnt.text());
   if (!files.startsLine(kTableChannel)) files.print(kTableChannel, {}, PrintForm::Line);
   files.print(kTableChannel, key + ",", PrintForm::Zoned);
   files.print(kTableChannel, value, PrintForm::Line);
@@ -59,10 +76,14 @@ TeachingResult teachWordPair(Session& session) {
   if (state.teachKey.empty() || state.teachValue.empty()) return TeachingResult::NoPair;
   state.teachValue.pop_back();
   state.teachKey.pop_back();
+  if (holdsForeignCharacter(state.inputLine)) {
+    session.console.printLine(kNotBig5);
+    return TeachingResult::Refused;
+  }
   auto key = recordFieldOf(state.teachKey);
   auto value = recordFieldOf(state.teachValue);
   if (!key || !value) {
-    session.console.printLine(big5("這組字裡有引號或控制字元,寫進字典會讀錯,這次不記了"));
+    session.console.printLine(kCannotRoundTrip);
     return TeachingResult::Refused;
   }
   appendRecord(session, *key, *value);

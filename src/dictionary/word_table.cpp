@@ -7,16 +7,14 @@ namespace vx {
 
 namespace {
 
-constexpr int kTableChannel = 1;
 constexpr int kPrefixChannel = 2;
 
 }  // namespace
 
 void loadDictionary(Session& session) {
   Channels& files = session.files;
-  files.rememberStartDirectory();
-  files.openInput("vx.dat", kTableChannel);
-  files.openInput("vx.ph", kPrefixChannel);
+  files.openInput("vx.dat", kTableChannel, NameBase::Start);
+  files.openInput("vx.ph", kPrefixChannel, NameBase::Start);
   session.state.dataDir = files.readField(kPrefixChannel);
   files.close(kPrefixChannel);
   session.state.dictionary.reset();  // a start reads the table afresh, whatever came before

@@ -4,10 +4,13 @@
 
 namespace vx {
 
-// Reads vx.ph into dataDir and vx.dat into the word table, leaving channel 1 open at its end.
-// The directory it runs in is the start directory from then on.
+// The channel the word table is read and appended through; it stays open between uses.
+inline constexpr int kTableChannel = 1;
+
+// Reads vx.ph into dataDir and vx.dat into the word table, both in the start directory, leaving
+// the table's channel open at its end.
 void loadDictionary(Session& session);
-// Replaces the whole word table by dataDir + "vx.dat", leaving channel 1 open at its end.
+// Replaces the whole word table by dataDir + "vx.dat", leaving its channel open at its end.
 void reloadDictionary(Session& session);
 // dataDir + "vx.dat"; a relative name is found in the start directory.
 Big5Text wordTableName(const DialogueState& state);

@@ -1,6 +1,5 @@
 #include "dispatch/dispatcher.h"
 
-#include <array>
 #include <cstddef>
 
 #include "dictionary/teaching.h"
@@ -21,20 +20,27 @@ namespace vx {
 namespace {
 
 template <std::size_t N>
-bool anyAt(const DialogueState& state, int position, const std::array<Big5Text, N>& phrases) {
-  for (const Big5Text& phrase : phrases)
-    if (isAt(state.inputLine, position, phrase)) return true;
+bool anyAt(const DialogueState& state, int position, const Big5Literal (&phrases)[N]) {
+  for (const Big5Literal& phrase : phrases)
+    if (isAt(state.inputLine, position, phrase.text())) return true;
   return false;
 }
 
-const char* const kMoodPhrases[] = {"我不好", "我也", "白癡", "真的", "我當然好"};
-const char* const kFinePhrase[] = {"我很好"};
-const char* const kInsults[] = {"fuck", "幹你", "捨小", "雞巴", "去死"};
-const char* const kSilentPhrases[] = {"靠腰", "操你"};
-const char* const kGreetings[] = {"你好呀", "你好嗎"};
-const char* const kAgeWords[] = {"我", "歲"};
-const char* const kHowOldAmI[] = {"我幾歲"};
-const char* const kHowOld[] = {"幾歲"};
+bool moodPhraseAt(const DialogueState& state, int position) {
+  for (const MoodPhrase& row : kMoodPhrases)
+    if (isAt(state.inputLine, position, row.phrase.text()) &&
+        (!row.afterGreeting || isRaised(state.greetedFlag)))
+      return true;
+  return false;
+}
+
+const Big5Literal kInsults[] = {"fuck", "幹你", "捨小", "雞巴", "去死"};
+const Big5Literal kSilentPhrases[] = {"靠腰", "操你"};
+const Big5Literal kGreetings[] = {"你好呀", "你好嗎"};
+const Big5Literal kAgeWord = "我";
+const Big5Literal kYearsWord = "歲";
+const Big5Literal kHowOldAmI = "我幾歲";
+const Big5Literal kHowOld = "幾歲";
 
 // The first marker found decides; at one position the three bars win.
 bool findTranslationMarker(DialogueState& state) {
@@ -56,9 +62,8 @@ bool findTranslationMarker(DialogueState& state) {
 // The two bytes between "我" and "歲" name an age from 11 to 59. A text whose value cannot be
 // read (a point followed by "%") names none.
 bool statesAge(const DialogueState& state, int position) {
-  static const auto ageWords = big5All(kAgeWords);
-  if (!isAt(state.inputLine, position, ageWords[0]) ||
-      !isAt(state.inputLine, position + 4, ageWords[1]))
+  if (!isAt(state.inputLine, position, kAgeWord.text()) ||
+      !isAt(state.inputLine, position + 4, kYearsWord.text()))
     return false;
   NumericReading age = readNumericValue(pieceOf(state.inputLine, position + 2, 2));
   return !age.error && age.value > 10.0 && age.value < 60.0;
@@ -66,32 +71,24 @@ bool statesAge(const DialogueState& state, int position) {
 
 // Runs the first test of the route table that holds at scanPos; false when none holds.
 bool routePhraseAt(Session& session) {
-  static const auto mood = big5All(kMoodPhrases);
-  static const auto fine = big5All(kFinePhrase);
-  static const auto insults = big5All(kInsults);
-  static const auto silent = big5All(kSilentPhrases);
-  static const auto greetings = big5All(kGreetings);
-  static const auto howOldAmI = big5All(kHowOldAmI);
-  static const auto howOld = big5All(kHowOld);
   const DialogueState& state = session.state;
   int position = toInteger(state.scanPos);
   if (isAt(state.inputLine, position, "qvx-dos")) quitCommand(session);
   if (isAt(state.inputLine, position, "ver")) {
     versionCommand(session);
-  } else if (anyAt(state, position, mood) ||
-             (anyAt(state, position, fine) && isRaised(state.greetedFlag))) {
+  } else if (moodPhraseAt(state, position)) {
     moodReplies(session);
-  } else if (anyAt(state, position, insults)) {
+  } else if (anyAt(state, position, kInsults)) {
     insultPool(session);
-  } else if (anyAt(state, position, silent)) {
+  } else if (anyAt(state, position, kSilentPhrases)) {
     // Said, and let pass without a word.
-  } else if (anyAt(state, position, greetings)) {
+  } else if (anyAt(state, position, kGreetings)) {
     greetingPool(session);
   } else if (statesAge(state, position)) {
     ageConversation(session);
-  } else if (anyAt(state, position, howOldAmI)) {
+  } else if (isAt(state.inputLine, position, kHowOldAmI.text())) {
     guessUserAge(session);
-  } else if (anyAt(state, position, howOld)) {
+  } else if (isAt(state.inputLine, position, kHowOld.text())) {
     guessingGame(session);
   } else if (isAt(state.inputLine, 1, "\\\\")) {
     if (teachWordPair(session) == TeachingResult::NoPair) showTeachingInstructions(session.console);

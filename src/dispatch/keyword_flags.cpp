@@ -1,7 +1,6 @@
 #include "dispatch/keyword_flags.h"
 
 #include <cstddef>
-#include <vector>
 
 #include "runtime/numbers.h"
 #include "state/big5_literal.h"
@@ -11,7 +10,7 @@ namespace vx {
 namespace {
 
 struct KeywordPhrase {
-  const char* utf8;
+  Big5Literal phrase;
   Single KeywordFlags::*flag;
 };
 
@@ -26,7 +25,7 @@ const KeywordPhrase kPersonPhrases[] = {
 };
 
 // The what-does-it-mean phrases, which ask for a translation.
-const char* const kMeaningPhrases[] = {"什麼意思", "是什麼", "意思", "何意", "整句"};
+const Big5Literal kMeaningPhrases[] = {"什麼意思", "是什麼", "意思", "何意", "整句"};
 
 const KeywordPhrase kQuestionPhrases[] = {{"嗎", &KeywordFlags::kwQuestion},
                                           {"?", &KeywordFlags::kwQuestion}};
@@ -42,41 +41,24 @@ const KeywordPhrase kTopicPhrases[] = {
     {"英文", &KeywordFlags::topicEnglish},      {"english", &KeywordFlags::topicEnglish},
 };
 
-struct Big5Phrase {
-  Big5Text bytes;
-  Single KeywordFlags::*flag;
-};
-
 template <std::size_t N>
-std::vector<Big5Phrase> converted(const KeywordPhrase (&phrases)[N]) {
-  std::vector<Big5Phrase> table;
-  for (const KeywordPhrase& phrase : phrases) table.push_back({big5(phrase.utf8), phrase.flag});
-  return table;
-}
-
-void raiseFound(Session& session, const std::vector<Big5Phrase>& phrases) {
+void raiseFound(Session& session, const KeywordPhrase (&phrases)[N]) {
   DialogueState& state = session.state;
   int position = toInteger(state.scanPos);
-  for (const Big5Phrase& phrase : phrases)
-    if (isAt(state.inputLine, position, phrase.bytes)) state.flags.*phrase.flag = 1;
+  for (const KeywordPhrase& row : phrases)
+    if (isAt(state.inputLine, position, row.phrase.text())) state.flags.*row.flag = 1;
 }
 
 }  // namespace
 
 void scanPersonKeywords(Session& session) {
-  static const auto person = converted(kPersonPhrases);
-  static const auto meaning = big5All(kMeaningPhrases);
-  static const auto question = converted(kQuestionPhrases);
-  raiseFound(session, person);
+  raiseFound(session, kPersonPhrases);
   int position = toInteger(session.state.scanPos);
-  for (const Big5Text& phrase : meaning)
-    if (isAt(session.state.inputLine, position, phrase)) session.state.translateRequest = 1;
-  raiseFound(session, question);
+  for (const Big5Literal& phrase : kMeaningPhrases)
+    if (isAt(session.state.inputLine, position, phrase.text())) session.state.translateRequest = 1;
+  raiseFound(session, kQuestionPhrases);
 }
 
-void scanTopicKeywords(Session& session) {
-  static const auto topics = converted(kTopicPhrases);
-  raiseFound(session, topics);
-}
+void scanTopicKeywords(Session& session) { raiseFound(session, kTopicPhrases); }
 
 }  // namespace vx

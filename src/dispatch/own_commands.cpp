@@ -6,13 +6,17 @@
 
 namespace vx {
 
+namespace {
+const Big5Literal kReleased = "VX_DOS Version 1.0 釋放成功";
+}
+
 void quitCommand(Session& session) {
   Console& console = session.console;
   console.setForeground(11);
   console.printLine({});
   console.printLine("Thank you run vx-dos");
   console.printLine({});
-  console.printLine(big5("VX_DOS Version 1.0 釋放成功"));
+  console.printLine(kReleased);
   console.printLine({});
   console.setForeground(7);
   endRun();

@@ -16,7 +16,7 @@ void passToDos(Session& session) {
   session.console.suspendForCommand();
   session.shell.run(line);
   session.console.resumeAfterCommand();
-  if (isAt(line, 1, "cd")) captureWorkDir(session);
+  captureWorkDir(session);
 }
 
 }  // namespace vx

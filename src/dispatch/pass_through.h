@@ -6,8 +6,8 @@ namespace vx {
 
 // Learns the directory the next command will run in, for the prompt.
 void captureWorkDir(Session& session);
-// Runs a line nobody answered through the command interpreter; a line beginning with "cd"
-// brings the prompt's directory up to date.
+// Runs a line nobody answered through the command interpreter. Any line can move the
+// interpreter (cd, pushd, a script it sources), so the prompt's directory is learnt after each.
 void passToDos(Session& session);
 
 }  // namespace vx

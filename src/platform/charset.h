@@ -1,23 +1,25 @@
 #pragma once
 
-#include <iconv.h>
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/foreign_characters.h"
 #include "platform/iconv_codec.h"
 #include "state/big5_text.h"
 
 namespace vx {
 
-// The terminal's character set and the conversions between it and Big5.
+// A character set of the host (the terminal's, the locale's) and the conversions between it and
+// Big5, through which the characters Big5 cannot hold are carried as `foreign` ones.
 class Charset {
  public:
   // Nothing when iconv does not know the name.
-  static std::optional<Charset> open(const std::string& name);
+  static std::optional<Charset> open(
+      const std::string& name,
+      std::shared_ptr<ForeignCharacters> foreign = std::make_shared<ForeignCharacters>());
 
   // Whether Chinese text can be shown in this charset at all.
   bool canShowChinese();
@@ -25,18 +27,31 @@ class Charset {
   std::string fromBig5(std::string_view character);
   // A UTF-8 text in this charset; empty when it cannot be written.
   std::string fromUtf8(std::string_view text);
-  // Text in this charset as Big5; characters that Big5 cannot hold are left out and counted in
-  // `refused`, bytes that form no character too.
+  // One code point in this charset; empty when it has none.
+  std::string fromUnicode(char32_t codePoint);
+  // Big5 text in this charset, the foreign characters as they came in; nothing when this charset
+  // lacks one of its characters.
+  std::optional<std::string> textFromBig5(std::string_view big5);
+  // Text in this charset as Big5. Characters that Big5 cannot hold, and bytes that form no
+  // character, are carried as foreign characters; when the codes for them have run out they are
+  // left out and counted in `refused`.
   Big5Text toBig5(std::string_view text, int* refused = nullptr);
+  // Whether every byte of `text` belongs to a character of this charset.
+  bool reads(std::string_view text);
   // Bytes in the first character of `text`: 0 when `text` ends inside it, -1 when the first
   // bytes form no character of this charset.
   int characterLength(std::string_view text);
   // Unicode code point of one Big5 character, 0 when it is none.
   char32_t codePointOf(std::string_view big5Character);
+  // The table of the run's foreign characters, for the other charsets of the run to share.
+  const std::shared_ptr<ForeignCharacters>& foreignCharacters() const { return foreign_; }
 
  private:
   Charset() = default;
-  Codec big5ToLocal_, localToUnicode_, unicodeToBig5_, utf8ToLocal_, big5ToUnicode_;
+  void carry(char32_t original, Big5Text& out, int* refused);
+  std::shared_ptr<ForeignCharacters> foreign_;
+  Codec big5ToLocal_, localToUnicode_, unicodeToBig5_, utf8ToLocal_, big5ToUnicode_,
+      unicodeToLocal_;
   std::unordered_map<std::string, std::string> shown_;
 };
 

@@ -4,14 +4,52 @@
 
 namespace vx {
 
-std::optional<HostOptions> parseHostOptions(int argc, char** argv) {
+const char* const kHelp =
+    "A command prompt that chats in Traditional Chinese, translates English word by word and\n"
+    "learns new words; every other line runs in the shell.\n"
+    "\n"
+    "Options:\n"
+    "  --charset NAME  the terminal's character set, any name iconv knows (default: the locale's)\n"
+    "  --sound MODE    the tune: auto (the sound device, else silence), off, or FILE.wav to write\n"
+    "  --data DIR      read and teach the word table vx.dat (with vx.ph) in DIR\n"
+    "  --help          show this help and exit\n"
+    "  --version       show the version and exit\n"
+    "\n"
+    "Files:\n"
+    "  vx.dat, vx.ph   the word table and the directory prefix teaching writes under; taken\n"
+    "                  from --data DIR, else the start directory when it holds a vx.dat, else\n"
+    "                  $XDG_DATA_HOME/vx-dos (~/.local/share/vx-dos), made on first use from\n"
+    "                  the installed sample in share/vx-dos\n"
+    "\n"
+    "Environment:\n"
+    "  COMSPEC         the shell that runs the other lines (default /bin/sh)\n"
+    "  NO_COLOR        when set and not empty, no colours\n"
+    "  ESCDELAY        not read yet: an Esc waits 30 ms for the rest of a key's sequence\n"
+    "  LC_ALL, LC_CTYPE, LANG  the locale, whose character set is the terminal's\n"
+    "  XDG_DATA_HOME   where the user's own word table lives\n"
+    "  XDG_CACHE_HOME  where the compiled indexes of large word tables are kept\n"
+    "\n"
+    "Exit status:\n"
+    "  0    after qvx-dos or the greeting limit\n"
+    "  1    after an error report or a failed start-up check\n"
+    "  2    a command line not understood, or a WAV file that cannot be written\n"
+    "  130  after Ctrl+C\n"
+    "\n"
+    "At the prompt: qvx-dos quits, ver shows the version. See vx-dos(1).\n";
+
+std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& problem) {
   HostOptions options;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
+    // Nothing when `arg` is not `name`; an empty value when the value is missing.
     auto valueOf = [&](std::string_view name) -> std::optional<std::string> {
-      if (arg == name && i + 1 < argc) return std::string(argv[++i]);
+      if (arg == name) return i + 1 < argc ? std::string(argv[++i]) : std::string();
       if (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=')
         return std::string(arg.substr(name.size() + 1));
+      return std::nullopt;
+    };
+    auto needsValue = [&](std::string_view name) {
+      problem = "option " + std::string(name) + " needs a value";
       return std::nullopt;
     };
     if (arg == "--help" || arg == "-h") {
@@ -19,12 +57,17 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv) {
     } else if (arg == "--version") {
       options.version = true;
     } else if (auto charset = valueOf("--charset")) {
-      if (charset->empty()) return std::nullopt;
+      if (charset->empty()) return needsValue("--charset");
       options.charset = *charset;
     } else if (auto sound = valueOf("--sound")) {
-      if (sound->empty()) return std::nullopt;
+      if (sound->empty()) return needsValue("--sound");
       options.sound = *sound;
+    } else if (auto data = valueOf("--data")) {
+      if (data->empty()) return needsValue("--data");
+      options.data = *data;
     } else {
+      problem =
+          (arg.starts_with("-") ? "unknown option " : "unexpected argument ") + std::string(arg);
       return std::nullopt;
     }
   }

@@ -5,18 +5,24 @@
 
 namespace vx {
 
-// The command line: vx-dos [--charset NAME] [--sound auto|off|FILE.wav] [--help] [--version]
+// The command line: vx-dos [--charset NAME] [--sound auto|off|FILE.wav] [--data DIR] [--help]
+// [--version]
 struct HostOptions {
   std::string charset;  // empty: the locale's codeset
   std::string sound = "auto";
+  std::string data;  // the directory of the word table; empty: looked for
   bool help = false;
   bool version = false;
 };
 
-// Nothing when the command line is not understood.
-std::optional<HostOptions> parseHostOptions(int argc, char** argv);
+// Nothing when the command line is not understood; `problem` then says which argument and why.
+std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& problem);
 
 inline constexpr const char* kUsage =
-    "usage: vx-dos [--charset NAME] [--sound auto|off|FILE.wav] [--help] [--version]\n";
+    "usage: vx-dos [--charset NAME] [--sound auto|off|FILE.wav] [--data DIR] [--help] "
+    "[--version]\n";
+
+// What --help shows after the usage line.
+extern const char* const kHelp;
 
 }  // namespace vx

@@ -2,8 +2,6 @@
 
 #include <iconv.h>
 
-#include <cerrno>
-
 namespace vx {
 
 Codec openCodec(const std::string& to, const std::string& from) {
@@ -12,7 +10,7 @@ Codec openCodec(const std::string& to, const std::string& from) {
   return Codec(codec, [](void* c) { iconv_close(static_cast<iconv_t>(c)); });
 }
 
-std::optional<std::string> convertWith(const Codec& codec, std::string_view text, bool skipBad) {
+std::optional<std::string> convertWith(const Codec& codec, std::string_view text) {
   if (!codec) return std::nullopt;
   auto* handle = static_cast<iconv_t>(codec.get());
   iconv(handle, nullptr, nullptr, nullptr, nullptr);
@@ -21,12 +19,8 @@ std::optional<std::string> convertWith(const Codec& codec, std::string_view text
   std::size_t inLeft = text.size();
   char* outPtr = out.data();
   std::size_t outLeft = out.size();
-  while (inLeft > 0) {
-    if (iconv(handle, &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1)) break;
-    if (!skipBad || errno == E2BIG) return std::nullopt;
-    ++in;
-    --inLeft;
-  }
+  if (iconv(handle, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+    return std::nullopt;
   if (iconv(handle, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
     return std::nullopt;
   out.resize(out.size() - outLeft);

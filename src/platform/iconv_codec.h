@@ -12,9 +12,7 @@ namespace vx {
 using Codec = std::shared_ptr<void>;
 Codec openCodec(const std::string& to, const std::string& from);
 
-// All of `text` converted, or nothing when any of it does not convert (or there is no codec);
-// with `skipBad`, bytes that do not convert are left out instead.
-std::optional<std::string> convertWith(const Codec& codec, std::string_view text,
-                                       bool skipBad = false);
+// All of `text` converted, or nothing when any of it does not convert (or there is no codec).
+std::optional<std::string> convertWith(const Codec& codec, std::string_view text);
 
 }  // namespace vx

@@ -2,29 +2,25 @@
 
 #include <langinfo.h>
 
-#include "platform/iconv_codec.h"
+#include <utility>
 
 namespace vx {
 
-LocaleText::LocaleText() {
-  const char* codeset = nl_langinfo(CODESET);
-  big5ToLocale_ = openCodec(codeset, "BIG5");
-  big5ToUtf8_ = openCodec("UTF-8", "BIG5");
-  localeToBig5_ = openCodec("BIG5", codeset);
-  utf8ToBig5_ = openCodec("BIG5", "UTF-8");
-}
+LocaleText::LocaleText(std::shared_ptr<ForeignCharacters> foreign)
+    : locale_(Charset::open(nl_langinfo(CODESET), foreign)),
+      utf8_(*Charset::open("UTF-8", std::move(foreign))) {}
 
 std::string LocaleText::fromBig5(const Big5Text& text) {
-  if (auto local = convertWith(big5ToLocale_, text)) return *local;
-  if (auto utf8 = convertWith(big5ToUtf8_, text)) return *utf8;
+  if (locale_)
+    if (auto local = locale_->textFromBig5(text)) return *local;
+  if (auto utf8 = utf8_.textFromBig5(text)) return *utf8;
   return text;
 }
 
+// A text that is not in the locale's charset is taken as UTF-8, the bytes that are not UTF-8
+// either carried as they are.
 Big5Text LocaleText::toBig5(std::string_view text) {
-  if (auto big5 = convertWith(localeToBig5_, text)) return *big5;
-  if (auto big5 = convertWith(utf8ToBig5_, text)) return *big5;
-  if (auto big5 = convertWith(localeToBig5_, text, true)) return *big5;
-  return std::string(text);
+  return locale_ && locale_->reads(text) ? locale_->toBig5(text) : utf8_.toBig5(text);
 }
 
 }  // namespace vx

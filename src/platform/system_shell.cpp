@@ -1,6 +1,5 @@
 #include "platform/system_shell.h"
 
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "state/errors.h"
@@ -19,14 +19,20 @@ namespace vx {
 
 namespace {
 
-constexpr int kReportFd = 9;
+std::string shellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
 
-// The line runs as the interpreter's own -c command, on its first line (so that the
-// interpreter's messages read as they would for the line alone), in a group that closes the
-// report descriptor; when the interpreter exits it writes its directory there, and its exit
-// status stays the line's.
-std::string scriptFor(const std::string& line) {
-  return "trap 'pwd >&9' EXIT; { " + line + "\n} 9>&-";
+// The line is the end of the interpreter's own -c text, on its first line: the interpreter
+// meets its end of text right after the line, whatever the line ends with, and its messages
+// read as they would for the line alone. The exit trap reports the directory even after an
+// `exit` in the line, and leaves the line's exit status alone.
+std::string scriptFor(const std::string& line, const DirectoryReport* report) {
+  if (!report) return line;
+  return "trap " + shellQuoted("pwd 2>/dev/null >" + shellQuoted(report->path())) + " EXIT; " +
+         line;
 }
 
 std::string interpreter() {
@@ -56,9 +62,7 @@ class SignalsIgnored {
 
 class SpawnSetup {
  public:
-  explicit SpawnSetup(int reportFd) {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, reportFd, kReportFd);
+  SpawnSetup() {
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
@@ -71,45 +75,9 @@ class SpawnSetup {
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   }
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-  }
-  posix_spawn_file_actions_t actions;
+  ~SpawnSetup() { posix_spawnattr_destroy(&attributes); }
   posix_spawnattr_t attributes;
 };
-
-struct ReportPipe {
-  int read = -1;
-  int write = -1;
-  ~ReportPipe() {
-    if (read >= 0) ::close(read);
-    if (write >= 0) ::close(write);
-  }
-};
-
-// A pipe whose write end is not the report descriptor itself, which dup2 would leave
-// close-on-exec.
-bool openReportPipe(ReportPipe& pipe) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  pipe.read = fds[0];
-  pipe.write = fds[1];
-  if (pipe.write == kReportFd) {
-    pipe.write = ::fcntl(fds[1], F_DUPFD_CLOEXEC, kReportFd + 1);
-    ::close(fds[1]);
-  }
-  return pipe.write >= 0;
-}
-
-std::string drain(int fd) {
-  std::string report;
-  char chunk[4096];
-  ssize_t got;
-  while ((got = ::read(fd, chunk, sizeof chunk)) > 0 || (got < 0 && errno == EINTR))
-    if (got > 0) report.append(chunk, static_cast<std::size_t>(got));
-  return report;
-}
 
 void waitFor(pid_t child) {
   int status;
@@ -136,20 +104,25 @@ std::optional<std::string> ownDirectory() {
 void SystemShell::run(const Big5Text& line) {
   std::string shell = interpreter();
   std::string command = text_.fromBig5(line);
-  ReportPipe pipe;
-  if (!openReportPipe(pipe)) raiseError(ErrorCode::IllegalFunctionCall);
-  SpawnSetup setup(pipe.write);
-  std::string script = scriptFor(command);
+  if (!report_) report_ = DirectoryReport::open();
+  SpawnSetup setup;
+  std::string script = scriptFor(command, report_.get());
   char* argv[] = {shell.data(), const_cast<char*>("-c"), script.data(), nullptr};
   SignalsIgnored ignored;
   pid_t child;
-  int error = posix_spawnp(&child, shell.c_str(), &setup.actions, &setup.attributes, argv, environ);
-  ::close(pipe.write);
-  pipe.write = -1;
-  if (error != 0)
-    raiseError(error == ENOMEM ? ErrorCode::OutOfMemory : ErrorCode::IllegalFunctionCall);
+  int error = posix_spawnp(&child, shell.c_str(), nullptr, &setup.attributes, argv, environ);
+  if (error != 0) {
+    // The report cannot say that the interpreter was the user's own choice, and a wrong one.
+    std::string note;
+    if (const char* comspec = std::getenv("COMSPEC"); comspec && *comspec)
+      note = "vx-dos: COMSPEC=" + std::string(comspec) + " names no POSIX shell that can run (" +
+             std::strerror(error) + "); unset COMSPEC to use /bin/sh";
+    raiseErrorWithNote(error == ENOMEM ? ErrorCode::OutOfMemory : ErrorCode::IllegalFunctionCall,
+                       note);
+  }
   waitFor(child);
-  std::string report = drain(pipe.read);
+  if (!report_) return;
+  std::string report = report_->take();
   if (!report.empty() && report.back() == '\n') report.pop_back();
   if (!report.empty()) follow(report);
 }

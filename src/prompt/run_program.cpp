@@ -10,10 +10,13 @@ namespace vx {
 
 namespace {
 
+const Big5Literal kBannerTitle = "啟動 VX-DOS Version 1.0";
+const Big5Literal kBannerHint = "在提示號陪你聊天的程式,輸入 qvx-dos 結束";
+
 void showBanner(Console& console) {
   console.setForeground(11);
-  console.printLine(big5("啟動 VX-DOS Version 1.0"));
-  console.printLine(big5("在提示號陪你聊天的程式,輸入 qvx-dos 結束"));
+  console.printLine(kBannerTitle);
+  console.printLine(kBannerHint);
   console.setForeground(7);
 }
 

@@ -7,15 +7,28 @@
 namespace vx {
 
 namespace {
+
 constexpr double kOwnAge = 17;
-}
+
+const Big5Literal kGuessPrompt = "你猜呀!!";
+const Big5Literal kGuessedRight = "答對拉!!!";
+const Big5Literal kOwnAgeLine = "我17歲.";
+const Big5Literal kToldYouToStop = "叫你不要說聽到沒...煩";
+const Big5Literal kNotBelieved = "不用說了我不相信你";
+const Big5Literal kWereYouNot = "你不是";
+const Big5Literal kHowOldReally = "歲嗎?,你到底幾歲呀?";
+const Big5Literal kSameAge = "跟我一樣,我也是17歲";
+const Big5Literal kOlder = ",比我大";
+const Big5Literal kYounger = ",比我小";
+
+}  // namespace
 
 void guessingGame(Session& session) {
   Console& console = session.console;
-  console.printLine(big5("你猜呀!!"));
+  console.printLine(kGuessPrompt);
   session.state.guessAnswer = console.inputFields("YOU>");
-  if (sameText(session.state.guessAnswer, "17")) console.printLine(big5("答對拉!!!"));
-  console.printLine(big5("我17歲."));
+  if (sameText(session.state.guessAnswer, "17")) console.printLine(kGuessedRight);
+  console.printLine(kOwnAgeLine);
 }
 
 void ageConversation(Session& session) {
@@ -25,29 +38,29 @@ void ageConversation(Session& session) {
   double age = numericValue(state.ageText);
   if (age != static_cast<double>(state.statedAge)) {
     if (state.ageChangeCount == 3) {
-      console.printLine(big5("叫你不要說聽到沒...煩"));
+      console.printLine(kToldYouToStop);
       return;
     }
     if (state.ageChangeCount == 2) {
-      console.printLine(big5("不用說了我不相信你"));
+      console.printLine(kNotBelieved);
       state.ageChangeCount = 3;
       return;
     }
     if (state.ageChangeCount == 1) {
-      console.printContinuing(big5("你不是"));
+      console.printContinuing(kWereYouNot);
       console.printNumber(state.statedAge);
-      console.printLine(big5("歲嗎?,你到底幾歲呀?"));
+      console.printLine(kHowOldReally);
       state.ageChangeCount = 2;
       return;
     }
     state.ageChangeCount = state.ageChangeCount + 1;
   }
   if (age == kOwnAge)
-    console.printLine(big5("跟我一樣,我也是17歲"));
+    console.printLine(kSameAge);
   else if (age > kOwnAge)
-    console.printLine(state.ageText + big5(",比我大"));
+    console.printLine(state.ageText + kOlder.text());
   else
-    console.printLine(state.ageText + big5(",比我小"));
+    console.printLine(state.ageText + kYounger.text());
   state.statedAge = static_cast<Single>(age);
 }
 

@@ -6,7 +6,7 @@ namespace vx {
 
 namespace {
 
-const char* const kTeachingInstructions[] = {
+const Big5Literal kTeachingInstructions[] = {
     "好呀",
     "不過你在教我之前要照下規定喔",
     "叫我記東西時,前面要加 \\\\ ",
@@ -24,7 +24,7 @@ const char* const kTeachingInstructions[] = {
 }  // namespace
 
 void showTeachingInstructions(Console& console) {
-  for (const char* line : kTeachingInstructions) console.printLine(big5(line));
+  for (const Big5Literal& line : kTeachingInstructions) console.printLine(line);
 }
 
 }  // namespace vx

@@ -11,7 +11,7 @@ namespace {
 
 struct TopicReply {
   Single KeywordFlags::*topic;
-  const char* reply;
+  Big5Literal reply;
   bool sings;  // the song follows the reply line
 };
 
@@ -47,7 +47,7 @@ void answerTopics(Session& session) {
   if (asksAboutAbilities(flags)) {
     for (const TopicReply& row : kTopicReplies) {
       if (!isRaised(flags.*row.topic)) continue;
-      session.console.printLine(big5(row.reply));
+      session.console.printLine(row.reply);
       if (!row.sings) continue;
       session.console.flush();  // the song line stands on the screen while the tune plays
       session.music.playMusic(kSong);

@@ -13,6 +13,12 @@ inline constexpr std::size_t kMaxTextLength = 32767;
 
 inline bool isLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
+// Big5 leaves the characters with these lead bytes to the user: no standard character has one, so
+// the program carries the characters from outside Big5 in them for as long as it runs.
+inline bool isUserDefinedLead(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0xA0) || (byte >= 0xFA && byte <= 0xFE);
+}
+
 // Bytes of the character at 0-based `at`: a lead byte takes the next byte with it, unless the
 // text ends there.
 inline std::size_t characterLengthAt(std::string_view text, std::size_t at) {

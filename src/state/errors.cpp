@@ -2,55 +2,51 @@
 
 #include <cstdio>
 #include <string_view>
+#include <utility>
+
+#include "state/big5_literal.h"
 
 namespace vx {
 
-const char* messageOf(ErrorCode code) {
-  switch (code) {
-    case ErrorCode::IllegalFunctionCall:
-      return "不正確的函數呼叫";
-    case ErrorCode::Overflow:
-      return "超值溢位";
-    case ErrorCode::OutOfMemory:
-      return "記憶體空間不足";
-    case ErrorCode::SubscriptOutOfRange:
-      return "陣列註標超出範圍";
-    case ErrorCode::DuplicateDefinition:
-      return "重覆定義";
-    case ErrorCode::TypeMismatch:
-      return "型態不一致";
-    case ErrorCode::OutOfStringSpace:
-      return "字串空間不足";
-    case ErrorCode::DeviceFault:
-      return "設備有錯誤";
-    case ErrorCode::BadFileNameOrNumber:
-      return "檔案名稱或編號錯誤";
-    case ErrorCode::FileNotFound:
-      return "檔案找不到";
-    case ErrorCode::BadFileMode:
-      return "檔案存取模式錯誤";
-    case ErrorCode::FileAlreadyOpen:
-      return "檔案已開啟";
-    case ErrorCode::DeviceIoError:
-      return "設備輸入/輸出錯誤";
-    case ErrorCode::DiskFull:
-      return "磁碟已滿";
-    case ErrorCode::InputPastEnd:
-      return "檔案中已無資料";
-    case ErrorCode::TooManyFiles:
-      return "使用太多檔案";
-    case ErrorCode::PermissionDenied:
-      return "磁片或檔案有防寫保護";
-    case ErrorCode::DiskNotReady:
-      return "磁碟未準備好";
-    case ErrorCode::DiskMediaError:
-      return "磁碟媒體有錯誤";
-    case ErrorCode::PathFileAccessError:
-      return "路徑或檔案存取錯誤";
-    case ErrorCode::PathNotFound:
-      return "路徑找不到";
-  }
-  return "無法列印的錯誤";
+namespace {
+
+struct ErrorMessage {
+  ErrorCode code;
+  Big5Literal message;
+};
+
+const ErrorMessage kErrorMessages[] = {
+    {ErrorCode::IllegalFunctionCall, "不正確的函數呼叫"},
+    {ErrorCode::Overflow, "超值溢位"},
+    {ErrorCode::OutOfMemory, "記憶體空間不足"},
+    {ErrorCode::SubscriptOutOfRange, "陣列註標超出範圍"},
+    {ErrorCode::DuplicateDefinition, "重覆定義"},
+    {ErrorCode::TypeMismatch, "型態不一致"},
+    {ErrorCode::OutOfStringSpace, "字串空間不足"},
+    {ErrorCode::DeviceFault, "設備有錯誤"},
+    {ErrorCode::BadFileNameOrNumber, "檔案名稱或編號錯誤"},
+    {ErrorCode::FileNotFound, "檔案找不到"},
+    {ErrorCode::BadFileMode, "檔案存取模式錯誤"},
+    {ErrorCode::FileAlreadyOpen, "檔案已開啟"},
+    {ErrorCode::DeviceIoError, "設備輸入/輸出錯誤"},
+    {ErrorCode::DiskFull, "磁碟已滿"},
+    {ErrorCode::InputPastEnd, "檔案中已無資料"},
+    {ErrorCode::TooManyFiles, "使用太多檔案"},
+    {ErrorCode::PermissionDenied, "磁片或檔案有防寫保護"},
+    {ErrorCode::DiskNotReady, "磁碟未準備好"},
+    {ErrorCode::DiskMediaError, "磁碟媒體有錯誤"},
+    {ErrorCode::PathFileAccessError, "路徑或檔案存取錯誤"},
+    {ErrorCode::PathNotFound, "路徑找不到"},
+};
+
+const Big5Literal kUnprintableError = "無法列印的錯誤";
+
+}  // namespace
+
+const Big5Literal& messageOf(ErrorCode code) {
+  for (const ErrorMessage& row : kErrorMessages)
+    if (row.code == code) return row.message;
+  return kUnprintableError;
 }
 
 // The location names the raising site: a hash of the source file's name and the line in it,
@@ -67,7 +63,11 @@ std::string locationOf(const char* file, int line) {
 }
 
 void raiseError(ErrorCode code, const char* file, int line) {
-  throw RunError{code, locationOf(file, line)};
+  throw RunError{code, locationOf(file, line), {}};
+}
+
+void raiseErrorWithNote(ErrorCode code, std::string note, const char* file, int line) {
+  throw RunError{code, locationOf(file, line), std::move(note)};
 }
 
 void endRun() { throw RunEnded{}; }

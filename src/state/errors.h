@@ -4,6 +4,8 @@
 
 namespace vx {
 
+class Big5Literal;
+
 // The run-time error codes the program can meet; each has one message.
 enum class ErrorCode : int {
   IllegalFunctionCall = 5,
@@ -29,13 +31,14 @@ enum class ErrorCode : int {
   PathNotFound = 76,
 };
 
-// The message of a code, as UTF-8; codes without a text of their own share one.
-const char* messageOf(ErrorCode code);
+// The message of a code; codes without a text of their own share one.
+const Big5Literal& messageOf(ErrorCode code);
 
 // Thrown by raiseError; only main catches it.
 struct RunError {
   ErrorCode code;
   std::string location;  // "XXXX:XXXX", the same for one raising site in every run
+  std::string note;      // the host's line on stderr after the report, naming what it cannot
 };
 
 // Thrown by endRun: the normal end of the run.
@@ -47,6 +50,9 @@ struct RunBroken {};
 // The raising site is the caller's file and line.
 [[noreturn]] void raiseError(ErrorCode code, const char* file = __builtin_FILE(),
                              int line = __builtin_LINE());
+[[noreturn]] void raiseErrorWithNote(ErrorCode code, std::string note,
+                                     const char* file = __builtin_FILE(),
+                                     int line = __builtin_LINE());
 [[noreturn]] void endRun();
 [[noreturn]] void breakRun();
 

@@ -103,7 +103,7 @@ TEST_P(IndexReferenceTest, RandomTeachingAndOtherProgramsWritingTheTable) {
     try {
       taught = teachWordPair(session);
     } catch (const RunError& error) {
-      FAIL() << messageOf(error.code) << "\n" << ::testing::PrintToString(table());
+      FAIL() << messageOf(error.code).utf8() << "\n" << table();
     }
     // Only a taught pair reloads the table.
     if (taught == TeachingResult::Taught) expectTheReference(5);

@@ -12,7 +12,7 @@ using testing::screenOf;
 
 class TranslatorTest : public testing::WordTableFixture {
  protected:
-  std::string say(const char* utf8) { return dialogue.sayUtf8(utf8); }
+  testing::Big5Bytes say(const char* utf8) { return dialogue.sayUtf8(utf8); }
 };
 
 TEST_F(TranslatorTest, TranslatesByTheLongestKeyAtEachPosition) {
@@ -51,7 +51,7 @@ TEST_F(TranslatorTest, NothingHappensUnlessATranslationWasAsked) {
   state.inputLength = 1;
   state.scanPos = 7;
   translateLine(session);
-  EXPECT_EQ(dialogue.takeScreen(), "");
+  EXPECT_EQ(dialogue.takeScreen(), screenOf(""));
   EXPECT_EQ(state.scanPos, 7);
   EXPECT_EQ(state.chatHandled, 0);
 }

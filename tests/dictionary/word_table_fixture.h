@@ -9,6 +9,7 @@
 #include "dictionary/word_store.h"
 #include "dictionary/word_table.h"
 #include "state/errors.h"
+#include "support/big5_bytes.h"
 #include "support/current_directory.h"
 #include "support/dialogue.h"
 #include "support/raised_error.h"
@@ -18,12 +19,11 @@ namespace vx::testing {
 // A dialogue whose start directory is a temporary one holding the word table given.
 class WordTableFixture : public ::testing::Test {
  protected:
-  void load(const std::string& table, const std::string& prefix = "\"\"\r\n") {
-    here.directory.write("vx.dat", table);
-    here.directory.write("vx.ph", prefix);
+  void load(const std::string& table, const std::string& dataDir = "\"\"\r\n") {
+    here.directory.writeWordTable(table, dataDir);
     loadDictionary(session);
   }
-  std::string table(const std::string& name = "vx.dat") const { return here.directory.read(name); }
+  Big5Bytes table(const std::string& name = "vx.dat") const { return here.directory.read(name); }
   static ErrorCode errorOf(const std::function<void()>& action) { return testing::errorOf(action); }
   // The table as the arrays a load makes: the elements 0 to the count of records + 1.
   std::vector<Big5Text> keys() const { return elements(&WordStore::key); }

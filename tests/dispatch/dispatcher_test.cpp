@@ -8,6 +8,7 @@
 namespace vx {
 namespace {
 
+using testing::Big5Bytes;
 using testing::screenOf;
 
 class DispatcherTest : public testing::SessionFixture {};
@@ -66,7 +67,7 @@ TEST_F(DispatcherTest, AnEarlierPhraseWinsOverTheQuitCommand) {
 }
 
 TEST_F(DispatcherTest, TranslationMarkersSkipThePhraseScan) {
-  EXPECT_EQ(sayUtf8("qvx-dos||"), "");
+  EXPECT_EQ(sayUtf8("qvx-dos||"), screenOf(""));
   EXPECT_TRUE(shell.commands.empty());
   EXPECT_EQ(session.state.translateRequest, 0);  // lowered by the translation
 }
@@ -79,56 +80,57 @@ TEST_F(DispatcherTest, FlagsLeftByEarlierLinesAnswerALineWithAMarker) {
 }
 
 TEST_F(DispatcherTest, FineOnlyAfterTheFirstGreeting) {
-  EXPECT_EQ(sayUtf8("我很好呀"), "");
+  EXPECT_EQ(sayUtf8("我很好呀"), screenOf(""));
   EXPECT_EQ(shell.commands.size(), 1u);
   sayUtf8("你好呀");
   EXPECT_EQ(sayUtf8("我很好呀"), screenOf("嗯...\n\n"));
 }
 
 TEST_F(DispatcherTest, AgesTenAndSixtyAreNoStatements) {
-  EXPECT_EQ(sayUtf8("我10歲"), "");
-  EXPECT_EQ(sayUtf8("我60歲"), "");
+  EXPECT_EQ(sayUtf8("我10歲"), screenOf(""));
+  EXPECT_EQ(sayUtf8("我60歲"), screenOf(""));
   EXPECT_EQ(shell.commands.size(), 2u);
   EXPECT_EQ(sayUtf8("我11歲"), screenOf("11,比我小\n"));
 }
 
 TEST_F(DispatcherTest, AnAgeThatCannotBeReadIsNoNumber) {
-  EXPECT_EQ(sayUtf8("我.%歲"), "");
+  EXPECT_EQ(sayUtf8("我.%歲"), screenOf(""));
   EXPECT_EQ(shell.commands.size(), 1u);
 }
 
 TEST_F(DispatcherTest, HowOldAmIGoesBeforeHowOldAreYou) {
   type({"17"});
   EXPECT_EQ(sayUtf8("你幾歲"), screenOf("你猜呀!!\nYOU>17\n答對拉!!!\n我17歲.\n"));
-  EXPECT_EQ(session.state.inputLine, screenOf("你幾歲"));
+  EXPECT_EQ(Big5Bytes(session.state.inputLine), screenOf("你幾歲"));
 }
 
 TEST_F(DispatcherTest, FlagsOfAnUnansweredLineCarryOver) {
-  EXPECT_EQ(sayUtf8("你會畫圖"), "");
+  EXPECT_EQ(sayUtf8("你會畫圖"), screenOf(""));
   EXPECT_EQ(sayUtf8("嗎"), screenOf("我很會畫圖喔..以前常得獎\n"));
-  EXPECT_EQ(sayUtf8("你很厲害"), "");
+  EXPECT_EQ(sayUtf8("你很厲害"), screenOf(""));
   EXPECT_EQ(sayUtf8("病毒嗎"), screenOf("病毒,以前研究過,但好難喔\n"));
   EXPECT_EQ(shell.commands.size(), 2u);
 }
 
 TEST_F(DispatcherTest, FlagsBeforeARoutedPositionSurviveIt) {
   sayUtf8("意思ver");  // the what-does-it-mean phrase, then the version command
-  EXPECT_EQ(sayUtf8("dir"), "");
+  EXPECT_EQ(sayUtf8("dir"), screenOf(""));
   EXPECT_TRUE(shell.commands.empty());  // translated (to nothing) instead of run
 }
 
 TEST_F(DispatcherTest, KeywordsAfterTheRoutedPositionAreNeverNoted) {
   sayUtf8("你好嗎你會畫圖");
-  EXPECT_EQ(sayUtf8("嗎"), "");
+  EXPECT_EQ(sayUtf8("嗎"), screenOf(""));
   EXPECT_EQ(shell.commands.size(), 1u);
 }
 
 TEST_F(DispatcherTest, TheTeachingInstructionsAnswerAnOfferToTeachEnglish) {
-  std::string printed = sayUtf8("我教你英文");
-  EXPECT_EQ(printed.substr(0, 5), screenOf("好呀\n"));
-  EXPECT_NE(printed.find(screenOf("\\\\ ㄟ..[student] 就是 [學生] 的意思\n 懂嗎?\n")),
-            std::string::npos);
-  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 12);
+  const Big5Text printed = sayUtf8("我教你英文").bytes;
+  EXPECT_EQ(Big5Bytes(printed.substr(0, 5)), screenOf("好呀\n"));
+  EXPECT_NE(printed.find(screenOf("\\\\ ㄟ..[student] 就是 [學生] 的意思\n 懂嗎?\n").bytes),
+            std::string::npos)
+      << Big5Bytes(printed);
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 12) << Big5Bytes(printed);
   EXPECT_TRUE(shell.commands.empty());
 }
 

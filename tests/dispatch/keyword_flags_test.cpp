@@ -69,7 +69,7 @@ TEST(KeywordFlagsTest, ScanningEveryPositionRaisesTheFlagsFound) {
   for (const ScanCase& c : cases) {
     testing::Dialogue dialogue;
     DialogueState& state = dialogue.session.state;
-    state.inputLine = testing::screenOf(c.line);
+    state.inputLine = big5(c.line);
     for (state.scanPos = 1; state.scanPos <= static_cast<Single>(state.inputLine.size());
          state.scanPos = state.scanPos + 1) {
       scanPersonKeywords(dialogue.session);

@@ -15,8 +15,10 @@
 #include "runtime/screen/console.h"
 #include "state/big5_literal.h"
 #include "state/errors.h"
+#include "support/big5_bytes.h"
 #include "support/current_directory.h"
 #include "support/fake_services.h"
+#include "support/raised_error.h"
 #include "support/recording_terminal.h"
 
 namespace vx {
@@ -31,16 +33,12 @@ class PassThroughTest : public ::testing::Test {
   }
 
   // The screen of a run that types `lines` and then meets the end of the input.
-  std::string run(std::initializer_list<std::string> lines) {
+  testing::Big5Bytes run(std::initializer_list<std::string> lines) {
     for (const std::string& line : lines) terminal.lines.push_back(line);
-    try {
-      runProgram(session);
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.code, ErrorCode::InputPastEnd);
-    }
+    EXPECT_EQ(testing::errorOf([&] { runProgram(session); }), ErrorCode::InputPastEnd);
     return terminal.screen;
   }
-  std::string banner() const {
+  testing::Big5Bytes banner() const {
     return big5("啟動 VX-DOS Version 1.0\n在提示號陪你聊天的程式,輸入 qvx-dos 結束\n");
   }
   std::string start() const { return here.directory.path(); }
@@ -57,21 +55,26 @@ class PassThroughTest : public ::testing::Test {
   Session session{console, files, shell, clock, music};
 };
 
-TEST_F(PassThroughTest, ThePromptFollowsCdLinesOnly) {
+TEST_F(PassThroughTest, ThePromptFollowsEveryCommand) {
   mkdir("sub", 0755);
-  std::string screen = run({"cd sub", "true && cd /", "echo x > " + start() + "/out", "cd .", ""});
-  EXPECT_EQ(screen, banner() + start() + ">cd sub\n" +     // the prompt follows cd
-                        start() + "/sub>true && cd /\n" +  // moves, but is no cd line
-                        start() + "/sub>echo x > " + start() + "/out\n" +  // runs in /
-                        start() + "/sub>cd .\n" +                          // a cd line: refreshed
-                        "/>\n/>");
+  here.directory.write("leave.sh", "cd /\n");
+  std::string script = ". " + start() + "/leave.sh";
+  testing::Big5Bytes screen = run({"cd sub", "true && cd /", "cd " + start(), "mkdir -p x && cd x",
+                                   script, "echo x > " + start() + "/out", ""});
+  EXPECT_EQ(screen, banner() + start() + ">cd sub\n" +        // a cd line
+                        start() + "/sub>true && cd /\n" +     // a cd behind another command
+                        "/>cd " + start() + "\n" +            // back
+                        start() + ">mkdir -p x && cd x\n" +   // made, then entered
+                        start() + "/x>" + script + "\n" +     // a script the shell reads
+                        "/>echo x > " + start() + "/out\n" +  // no move: the same directory
+                        "/>\n/>");                            // an empty line runs nothing
   EXPECT_EQ(std::filesystem::current_path(), "/");
   EXPECT_EQ(here.directory.read("out"), "x\n");
 }
 
 TEST_F(PassThroughTest, AnUnwritableDirectoryChangesNothing) {
   mkdir("locked", 0555);
-  std::string screen = run({"cd locked", "cd /"});
+  testing::Big5Bytes screen = run({"cd locked", "cd /"});
   EXPECT_EQ(screen, banner() + start() + ">cd locked\n" + start() + "/locked>cd /\n/>");
   std::set<std::string> left;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(start()))

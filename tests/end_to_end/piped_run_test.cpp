@@ -9,8 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/host_options.h"
 #include "state/big5_literal.h"
 #include "support/program_run.h"
+#include "support/scoped_variable.h"
 
 namespace vx {
 namespace {
@@ -84,24 +86,59 @@ TEST_F(PipedRunTest, TheEndOfInputIsReportedAsAnError) {
   EXPECT_EQ(again.out, result.out);  // the location is the same in every run
 }
 
-TEST_F(PipedRunTest, ACharsetThatCannotShowChineseFailsTheStartUpCheck) {
-  auto result = runProgram(directory.path(), "", {"--charset", "ISO-8859-1"});
-  EXPECT_EQ(result.out, "\nRequires CSI Chinese System Environment\n");
-  EXPECT_EQ(result.status, 1);
+TEST_F(PipedRunTest, ACharsetThatCannotShowChineseFailsTheStartUpCheckAndSaysWhatToDo) {
+  struct {
+    std::vector<std::string> arguments;
+    const char* hint;
+  } cases[] = {
+      {{"--charset", "ISO-8859-1"},
+       "vx-dos: --charset ISO-8859-1 cannot show Chinese; try "
+       "--charset UTF-8\n"},
+      {{"--charset=no-such-charset"},
+       "vx-dos: --charset no-such-charset is no charset iconv "
+       "knows; try --charset UTF-8\n"},
+      {{},
+       "vx-dos: the locale's charset ANSI_X3.4-1968 cannot show Chinese; use a UTF-8 locale "
+       "(LANG=C.UTF-8, say) or --charset UTF-8\n"},
+  };
+  testing::ScopedVariable locale("LC_ALL", "C");
+  for (const auto& c : cases) {
+    auto result = runProgram(directory.path(), "", c.arguments);
+    EXPECT_EQ(result.out, "\nRequires CSI Chinese System Environment\n");
+    EXPECT_EQ(result.err, c.hint);
+    EXPECT_EQ(result.status, 1);
+  }
 }
 
 TEST_F(PipedRunTest, OptionsFollowTheHostsConventions) {
-  auto unknown = runProgram(directory.path(), "", {"--frobnicate"});
-  EXPECT_EQ(unknown.status, 2);
-  EXPECT_NE(unknown.err.find("usage: vx-dos"), std::string::npos);
-  EXPECT_EQ(unknown.out, "");
+  struct {
+    std::vector<std::string> arguments;
+    const char* problem;
+  } cases[] = {
+      {{"--bogus"}, "vx-dos: unknown option --bogus\n"},
+      {{"--charset"}, "vx-dos: option --charset needs a value\n"},
+      {{"--sound="}, "vx-dos: option --sound needs a value\n"},
+      {{"data"}, "vx-dos: unexpected argument data\n"},
+  };
+  for (const auto& c : cases) {
+    auto result = runProgram(directory.path(), "", c.arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, c.problem + std::string(kUsage));
+    EXPECT_EQ(result.out, "");
+  }
   EXPECT_EQ(runProgram(directory.path(), "", {"--version"}).out, "VX-DOS Version 1.0\n");
   EXPECT_EQ(runProgram(directory.path(), "", {"--help"}).status, 0);
 }
 
-TEST_F(PipedRunTest, TypedTextBig5CannotHoldIsLeftOut) {
-  auto result = runProgram(directory.path(), "v😀er\nqvx-dos\n", {"--charset", "UTF-8"});
-  EXPECT_NE(result.out.find(prompt() + "ver\n\nVX_DOS Version 1.0\n"), std::string::npos);
+TEST_F(PipedRunTest, AComspecThatCannotRunIsReportedAndNamed) {
+  testing::ScopedVariable comspec("COMSPEC", "COMMAND.COM");
+  auto result = runProgram(directory.path(), "dir\n", {"--charset", "UTF-8"});
+  std::regex report(">dir\n\n不正確的函數呼叫 在 模組 VX-DOS   在 位址 [0-9A-F]{4}:[0-9A-F]{4}\n$");
+  EXPECT_TRUE(std::regex_search(result.out, report)) << result.out;
+  EXPECT_EQ(result.err,
+            "vx-dos: COMSPEC=COMMAND.COM names no POSIX shell that can run (No such file or "
+            "directory); unset COMSPEC to use /bin/sh\n");
+  EXPECT_EQ(result.status, 1);
 }
 
 TEST_F(PipedRunTest, ACommandReadsTheInputThatFollowsItsLine) {

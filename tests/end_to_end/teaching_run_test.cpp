@@ -6,6 +6,7 @@
 
 #include "state/big5_literal.h"
 #include "support/program_run.h"
+#include "support/scoped_variable.h"
 
 namespace vx {
 namespace {
@@ -21,10 +22,7 @@ bool holds(const std::string& text, const std::string& part) {
 
 class TeachingRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory.write("vx.dat", big5("apple,        蘋果\r\n"));
-    directory.write("vx.ph", "\"\"\r\n");
-  }
+  void SetUp() override { directory.writeWordTable(big5("apple,        蘋果\r\n")); }
   std::string prompt() const { return directory.path() + ">"; }
   TempDirectory directory;
 };
@@ -88,11 +86,20 @@ TEST_F(TeachingRunTest, TwoRunsTeachingAtOnceKeepEveryRecord) {
   EXPECT_EQ(table.size(), big5("apple,        蘋果\r\n").size() + 60 * 17);
 }
 
-TEST_F(TeachingRunTest, AMissingWordTableIsReported) {
+TEST_F(TeachingRunTest, AMissingWordTableIsReportedWithItsNameAndDirectory) {
   TempDirectory empty;
+  testing::ScopedVariable noUserTable("XDG_DATA_HOME", "/dev/null");
   auto result = runProgram(empty.path(), "", kUtf8);
   EXPECT_TRUE(holds(result.out, "\n檔案找不到 在 模組 VX-DOS")) << result.out;
+  // The user's own table cannot be made below /dev/null, and the start directory has none.
+  EXPECT_EQ(result.err,
+            "vx-dos: cannot make /dev/null/vx-dos: Not a directory\n"
+            "vx-dos: vx.dat not found in " +
+                empty.path() + "\n");
   EXPECT_EQ(result.status, 1);
+  empty.write("vx.dat", "");
+  EXPECT_EQ(runProgram(empty.path(), "", kUtf8).err,
+            "vx-dos: vx.ph not found in " + empty.path() + "\n");
 }
 
 }  // namespace

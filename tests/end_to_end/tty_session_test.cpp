@@ -1,33 +1,23 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
+#include <string>
 
 #include "support/pty_program.h"
+#include "support/temp_directory.h"
 
 namespace vx::testing {
 namespace {
 
 constexpr int kLightCyan = 14;  // the terminal's palette index of the console's colour 11
 
-// A start directory with a one-word table, removed afterwards.
-class StartDirectory {
+// A start directory with a one-word table, or none.
+class StartDirectory : public TempDirectory {
  public:
   explicit StartDirectory(bool withTable = true) {
-    char name[] = "/tmp/vx-tty-XXXXXX";
-    path_ = mkdtemp(name);
-    if (!withTable) return;
-    std::ofstream(path_ / "vx.dat", std::ios::binary) << "student,      \xbe\xc7\xa5\xcd\r\n";
-    std::ofstream(path_ / "vx.ph", std::ios::binary) << "\"\"\r\n";
+    if (withTable) writeWordTable();
   }
-  ~StartDirectory() { std::filesystem::remove_all(path_); }
-  std::string path() const { return path_.string(); }
-  std::string prompt() const { return path_.string() + ">"; }
-
- private:
-  std::filesystem::path path_;
+  std::string prompt() const { return path() + ">"; }
 };
 
 // The program started and waiting at its first prompt.
@@ -119,8 +109,8 @@ TEST_F(TtySession, EditingKeys) {
     program.type("\x15");
     ASSERT_TRUE(waitForLine("")) << c.name;
   }
-  // Keys without an action, and characters Big5 has not, only beep.
-  for (const char* refused : {"\x1b[A", "\x1b[6;5~", "😀"}) {
+  // Keys without an action only beep.
+  for (const char* refused : {"\x1b[A", "\x1b[6;5~"}) {
     int bells = program.screen().bells();
     program.type(refused);
     EXPECT_TRUE(program.waitFor([&](const VtermScreen& s) { return s.bells() == bells + 1; }))
@@ -290,7 +280,11 @@ TEST(TtyEnds, ErrorReportAsksForAFreshKey) {
   StartDirectory directory(false);
   PtyProgram program(directory.path());
   ASSERT_TRUE(program.waitForText("請按任意鍵返回系統"));
-  EXPECT_NE(program.screen().text().find("檔案找不到"), std::string::npos);
+  std::string shown = program.screen().text();
+  // The host's line naming the missing file stands between the report and the key request.
+  std::string note = "\nvx-dos: vx.dat not found in " + directory.path() + "\n\n請按任意鍵返回系統";
+  EXPECT_LT(shown.find("檔案找不到"), shown.find(note)) << shown;
+  EXPECT_NE(shown.find(note), std::string::npos) << shown;
   EXPECT_EQ(program.pressKeyUntilExit(), 1);
   EXPECT_TRUE(sameSettings(program.settings(), program.initialSettings()));
 }

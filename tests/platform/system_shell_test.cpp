@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,12 +12,25 @@
 
 #include "state/big5_literal.h"
 #include "state/errors.h"
+#include "support/captured_output.h"
 #include "support/current_directory.h"
+#include "support/scoped_variable.h"
 
 namespace vx {
 namespace {
 
 std::string cwd() { return std::filesystem::current_path().string(); }
+
+// The line as `/bin/sh -c LINE` runs it, in a child that leaves the test's directory alone.
+void runPlain(const std::string& line) {
+  pid_t child = fork();
+  if (child == 0) {
+    execl("/bin/sh", "/bin/sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status;
+  waitpid(child, &status, 0);
+}
 
 class SystemShellTest : public ::testing::Test {
  protected:
@@ -46,6 +60,23 @@ TEST_F(SystemShellTest, TheLineSeesNoReportDescriptorAndItsOutputIsUntouched) {
   EXPECT_EQ(here.directory.read("out"), "a\nb/bin/sh 0\n");
 }
 
+TEST_F(SystemShellTest, TheReportLeavesNothingBehind) {
+  mkdir("tmp", 0700);
+  {
+    testing::ScopedVariable temporary("TMPDIR", path("tmp"));
+    SystemShell own{text};
+    own.run("true");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(path("tmp")));
+  // Without a private directory the line still runs, and the program stays where it is.
+  testing::ScopedVariable missing("TMPDIR", path("missing"));
+  mkdir("sub", 0755);
+  SystemShell without{text};
+  without.run("echo ran > out; cd sub");
+  EXPECT_EQ(here.directory.read("out"), "ran\n");
+  EXPECT_EQ(cwd(), here.directory.path());
+}
+
 TEST_F(SystemShellTest, ALongLineRunsWhole) {
   std::string word(240, 'w');
   shell.run("echo " + word + " > out");
@@ -70,6 +101,9 @@ TEST_F(SystemShellTest, AnInterpreterThatCannotStartIsAnIllegalFunctionCall) {
     ADD_FAILURE() << "ran";
   } catch (const RunError& error) {
     EXPECT_EQ(error.code, ErrorCode::IllegalFunctionCall);
+    EXPECT_EQ(error.note, "vx-dos: COMSPEC=" + path("no-such-shell") +
+                              " names no POSIX shell that can run (No such file or directory); "
+                              "unset COMSPEC to use /bin/sh");
   }
   unsetenv("COMSPEC");
 }
@@ -107,6 +141,22 @@ TEST_F(SystemShellTest, ALineThatEndsTheShellEarlyStillReportsItsDirectory) {
 TEST_F(SystemShellTest, TheInterpretersMessagesReadAsForTheLineAlone) {
   shell.run("no-such-command-here 2> err");
   EXPECT_EQ(here.directory.read("err"), "/bin/sh: 1: no-such-command-here: not found\n");
+}
+
+TEST_F(SystemShellTest, TheInterpreterSeesTheLineAsItWouldAloneWhateverItEndsWith) {
+  for (const char* line :
+       {"cd \\", "echo a\\", "echo \"open", "echo 'open", "echo shown # and a comment", "cat <<EOF",
+        "cat <<EOF; echo after", "echo $(", "no-such-command-here"}) {
+    std::string alone = testing::writtenTo({1, 2}, [&] { runPlain(line); });
+    EXPECT_EQ(testing::writtenTo({1, 2}, [&] { shell.run(line); }), alone) << line;
+    EXPECT_EQ(cwd(), here.directory.path()) << line;
+  }
+  mkdir("sub", 0755);
+  for (const char* line : {"cd sub # a comment", "cd sub; cat <<EOF", "cd sub \\"}) {
+    shell.run(line);
+    EXPECT_EQ(shell.currentDirectory(), path("sub")) << line;
+    shell.run("cd ..");
+  }
 }
 
 }  // namespace

@@ -49,9 +49,9 @@ TEST(GuessingGameTest, OnlyTheTwoBytesSeventeenAreRight) {
         std::pair{"17歲", false}, std::pair{"１７", false}, std::pair{"", false}}) {
     testing::Dialogue dialogue;
     dialogue.type({answer});
-    std::string expected = screenOf("你猜呀!!\nYOU>") + screenOf(answer) + "\n" +
-                           (right ? screenOf("答對拉!!!\n") : "") + screenOf("我17歲.\n");
-    EXPECT_EQ(dialogue.sayUtf8("你幾歲"), expected) << answer;
+    std::string expected =
+        std::string("你猜呀!!\nYOU>") + answer + "\n" + (right ? "答對拉!!!\n" : "") + "我17歲.\n";
+    EXPECT_EQ(dialogue.sayUtf8("你幾歲"), screenOf(expected)) << answer;
     EXPECT_TRUE(dialogue.shell.commands.empty());
   }
 }

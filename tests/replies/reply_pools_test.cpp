@@ -37,7 +37,7 @@ TEST(ReplyPoolsTest, EveryGreetingRowCanBeDrawn) {
   for (int row = 1; row <= 10; ++row) {
     testing::Dialogue dialogue;
     dialogue.clock.hundredths = clockDrawing(row, 10);
-    EXPECT_EQ(dialogue.sayUtf8("你好呀"), screenOf(rows[row - 1]) + "\n") << row;
+    EXPECT_EQ(dialogue.sayUtf8("你好呀"), screenOf(std::string(rows[row - 1]) + "\n")) << row;
     EXPECT_EQ(dialogue.session.state.replyPick, row);
   }
 }
@@ -64,8 +64,8 @@ TEST(ReplyPoolsTest, EveryInsultRowCanBeDrawn) {
     testing::Dialogue dialogue;
     dialogue.clock.hundredths = clockDrawing(row, 15);
     std::string expected;
-    for (const std::string& line : rows[row - 1]) expected += screenOf(line) + "\n";
-    EXPECT_EQ(dialogue.sayUtf8("去死"), expected) << row;
+    for (const std::string& line : rows[row - 1]) expected += line + "\n";
+    EXPECT_EQ(dialogue.sayUtf8("去死"), screenOf(expected)) << row;
     EXPECT_TRUE(dialogue.shell.commands.empty());
   }
 }
@@ -90,7 +90,7 @@ TEST(ReplyPoolsTest, TheSixthGreetingEndsTheRunAfterAKey) {
   }
   dialogue.takeScreen();
   EXPECT_EQ(dialogue.session.state.greetedFlag, 1);
-  dialogue.session.state.inputLine = screenOf("你好呀");
+  dialogue.session.state.inputLine = big5("你好呀");
   EXPECT_THROW(dispatchLine(dialogue.session), RunEnded);
   EXPECT_EQ(dialogue.takeScreen(),
             screenOf("你幹嘛一直問好呀..我很好啦\n真是無聊,只會問好,不跟你說了...\n"));

@@ -20,7 +20,7 @@ class ScreenAtPlay : public ToneSink {
     wasForeground = foreground;
   }
   void stop() override {}
-  std::vector<std::string> screenSoFar;
+  std::vector<testing::Big5Bytes> screenSoFar;
   std::vector<Tone> tones;
   bool wasForeground = false;
   bool flushedBefore = false;
@@ -34,12 +34,12 @@ TEST(TopicRepliesTest, TheSongLineIsFollowedByTheTuneBeforeTheNextTopic) {
   ScreenAtPlay sink(dialogue.terminal);
   MusicPlayer player(sink);
   Session session(dialogue.console, dialogue.files, dialogue.shell, dialogue.clock, player);
-  session.state.inputLine = screenOf("你會唱歌跳舞嗎");
+  session.state.inputLine = big5("你會唱歌跳舞嗎");
   dispatchLine(session);
-  const std::string song = screenOf("唱給你聽,不過我還很笨,只會唱'我的家'\n");
+  const testing::Big5Bytes song = screenOf("唱給你聽,不過我還很笨,只會唱'我的家'\n");
   ASSERT_EQ(sink.screenSoFar.size(), 1u);
   EXPECT_EQ(sink.screenSoFar[0], song);
-  EXPECT_EQ(dialogue.terminal.screen, song + screenOf("我常去士林跳,一起去吧\n"));
+  EXPECT_EQ(dialogue.takeScreen(), song + screenOf("我常去士林跳,一起去吧\n"));
   EXPECT_TRUE(sink.wasForeground);
   EXPECT_TRUE(sink.flushedBefore);
   ASSERT_EQ(sink.tones.size(), 28u);
@@ -55,7 +55,7 @@ TEST(TopicRepliesTest, TopicsAreAnsweredInTableOrder) {
 
 TEST(TopicRepliesTest, AQuestionWithoutATopicIsAnsweredWithSilence) {
   testing::Dialogue dialogue;
-  EXPECT_EQ(dialogue.sayUtf8("你很強嗎"), "");
+  EXPECT_EQ(dialogue.sayUtf8("你很強嗎"), screenOf(""));
   EXPECT_TRUE(dialogue.shell.commands.empty());
   EXPECT_EQ(dialogue.session.state.flags.kwYou, 0);
 }
@@ -64,7 +64,7 @@ TEST(TopicRepliesTest, TheTopicBlockGoesBeforeTheTeachingInstructions) {
   testing::Dialogue dialogue;
   // An ability question that also offers to teach English: the topic block takes it, with
   // nothing to say, and lowers the flags the instructions would need.
-  EXPECT_EQ(dialogue.sayUtf8("你會教你英文嗎"), "");
+  EXPECT_EQ(dialogue.sayUtf8("你會教你英文嗎"), screenOf(""));
   EXPECT_TRUE(dialogue.shell.commands.empty());
   EXPECT_EQ(dialogue.session.state.flags.topicEnglish, 0);
 }

@@ -8,6 +8,7 @@
 
 #include "state/errors.h"
 #include "support/fake_services.h"
+#include "support/raised_error.h"
 
 namespace vx {
 
@@ -90,13 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
 class InvalidMusicTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(InvalidMusicTest, IsTheIllegalFunctionCallError) {
-  MusicSettings settings;
-  try {
-    parseMusic(GetParam(), settings);
-    ADD_FAILURE() << GetParam();
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.code, ErrorCode::IllegalFunctionCall) << GetParam();
-  }
+  EXPECT_EQ(testing::errorOf([&] { parsed(GetParam()); }), ErrorCode::IllegalFunctionCall)
+      << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InvalidMusicTest,

@@ -8,6 +8,8 @@
 
 #include "state/big5_literal.h"
 #include "state/errors.h"
+#include "support/big5_bytes.h"
+#include "support/raised_error.h"
 
 namespace vx {
 namespace {
@@ -43,12 +45,16 @@ struct ValueCase {
   double value;
 };
 
+void PrintTo(const ValueCase& c, std::ostream* out) {
+  *out << testing::readable(c.text) << " is " << c.value;
+}
+
 class NumericValueTest : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(NumericValueTest, ReadsTheNumberAtTheStart) {
   const ValueCase& c = GetParam();
   Outcome outcome = outcomeOf(c.text);
-  EXPECT_EQ(outcome, (Outcome{false, c.value})) << '"' << c.text << '"';
+  EXPECT_EQ(outcome, (Outcome{false, c.value})) << testing::readable(c.text);
   EXPECT_FALSE(std::signbit(outcome.value) && outcome.value == 0) << "negative zero";
 }
 
@@ -116,15 +122,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"1e-99999999999999999999", 0}));
 
 struct ErrorCase {
-  std::string text;
+  std::string text;  // Big5 bytes
   ErrorCode code;
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+  *out << testing::readable(c.text) << " is error " << static_cast<int>(c.code);
+}
 
 class NumericValueErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(NumericValueErrorTest, RaisesTheError) {
   const ErrorCase& c = GetParam();
-  EXPECT_EQ(outcomeOf(c.text), (Outcome{true, 0, c.code})) << '"' << c.text << '"';
+  EXPECT_EQ(outcomeOf(c.text), (Outcome{true, 0, c.code})) << testing::readable(c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,14 +197,8 @@ TEST(ToIntegerTest, RoundsHalfToEven) {
 }
 
 TEST(ToIntegerTest, OutOfRangeIsTheOverflowError) {
-  for (double value : {32767.5, -32768.6, -32769.0, 1e10}) {
-    try {
-      toInteger(value);
-      ADD_FAILURE() << value;
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.code, ErrorCode::Overflow) << value;
-    }
-  }
+  for (double value : {32767.5, -32768.6, -32769.0, 1e10})
+    EXPECT_EQ(testing::errorOf([&] { toInteger(value); }), ErrorCode::Overflow) << value;
 }
 
 TEST(FloorOfTest, LargestWholeNumberNotAbove) {

@@ -3,25 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "state/errors.h"
+#include "support/raised_error.h"
 
 namespace vx {
 namespace {
 
-ErrorCode errorOf(void (*action)(TextArray&), TextArray& array) {
-  try {
-    action(array);
-  } catch (const RunError& error) {
-    return error.code;
-  }
-  return ErrorCode::Overflow;
-}
+using testing::errorOf;
 
 TEST(TextArrayTest, CreatedErasedAndCreatedAgain) {
   TextArray array;
   createTextArray(array, 2);
   EXPECT_EQ(array, TextArray(3));
-  EXPECT_EQ(errorOf([](TextArray& a) { createTextArray(a, 5); }, array),
-            ErrorCode::DuplicateDefinition);
+  EXPECT_EQ(errorOf([&] { createTextArray(array, 5); }), ErrorCode::DuplicateDefinition);
   eraseTextArray(array);
   eraseTextArray(array);  // erasing what does not exist does nothing
   createTextArray(array, 0);
@@ -30,14 +23,12 @@ TEST(TextArrayTest, CreatedErasedAndCreatedAgain) {
 
 TEST(TextArrayTest, BoundsAreChecked) {
   TextArray array;
-  EXPECT_EQ(errorOf([](TextArray& a) { createTextArray(a, -1); }, array),
-            ErrorCode::SubscriptOutOfRange);
+  EXPECT_EQ(errorOf([&] { createTextArray(array, -1); }), ErrorCode::SubscriptOutOfRange);
   createTextArray(array, 70000);  // past what a 16-bit index could reach
   elementOf(array, 70000) = "last";
   EXPECT_EQ(array.back(), "last");
-  EXPECT_EQ(errorOf([](TextArray& a) { elementOf(a, 70001); }, array),
-            ErrorCode::SubscriptOutOfRange);
-  EXPECT_EQ(errorOf([](TextArray& a) { elementOf(a, -1); }, array), ErrorCode::SubscriptOutOfRange);
+  EXPECT_EQ(errorOf([&] { elementOf(array, 70001); }), ErrorCode::SubscriptOutOfRange);
+  EXPECT_EQ(errorOf([&] { elementOf(array, -1); }), ErrorCode::SubscriptOutOfRange);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "state/big5_literal.h"
 #include "state/errors.h"
+#include "support/raised_error.h"
 
 namespace vx {
 namespace {
@@ -18,13 +19,12 @@ TEST(PieceOfTest, PiecesNearAndPastTheEnd) {
 }
 
 TEST(PieceOfTest, NegativeLengthOrPositionBelowOneIsAnError) {
-  EXPECT_THROW(pieceOf("abc", 1, -1), RunError);
-  EXPECT_THROW(pieceOf("abc", 0, 1), RunError);
-  try {
-    pieceOf("", 1, -1);
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.code, ErrorCode::IllegalFunctionCall);
+  for (std::pair<int, int> piece : {std::pair{1, -1}, std::pair{0, 1}}) {
+    EXPECT_EQ(testing::errorOf([piece] { pieceOf("abc", piece.first, piece.second); }),
+              ErrorCode::IllegalFunctionCall)
+        << piece.first << ", " << piece.second;
   }
+  EXPECT_EQ(testing::errorOf([] { pieceOf("", 1, -1); }), ErrorCode::IllegalFunctionCall);
 }
 
 TEST(PieceOfTest, PiecesIgnoreCharacterBoundaries) {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "support/program_run.h"
+#include "support/temp_directory.h"
 
 namespace vx::testing {
 

@@ -6,43 +6,12 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 extern char** environ;
 
 namespace vx::testing {
-
-TempDirectory::TempDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vx-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
-  path_ = pattern;
-}
-
-TempDirectory::~TempDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void TempDirectory::write(const std::string& name, const std::string& bytes) const {
-  std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;
-}
-
-std::string TempDirectory::read(const std::string& name) const {
-  std::ifstream file(path_ + "/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-void TempDirectory::writeWordTable() const {
-  write("vx.dat", "student,      \xBE\xC7\xA5\xCD\r\n");
-  write("vx.ph", "\"\"\r\n");
-}
 
 void execBuiltProgram(const std::string& directory, const std::vector<std::string>& arguments,
                       char* const* environment) {

@@ -3,22 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_directory.h"
+
 namespace vx::testing {
-
-// A temporary directory that holds a word table, removed at the end of the test.
-class TempDirectory {
- public:
-  TempDirectory();
-  ~TempDirectory();
-  const std::string& path() const { return path_; }
-  void write(const std::string& name, const std::string& bytes) const;
-  std::string read(const std::string& name) const;
-  // The sample pair of files: one record (student, Big5 "student") and an empty prefix.
-  void writeWordTable() const;
-
- private:
-  std::string path_;
-};
 
 struct ProgramResult {
   std::string out;

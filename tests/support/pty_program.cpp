@@ -37,7 +37,9 @@ int millisecondsLeft(Clock::time_point deadline) {
   rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
   std::string path = std::string("PATH=") + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
-  const char* environment[] = {"LANG=C.UTF-8", "TERM=xterm", path.c_str(), "HOME=/tmp", nullptr};
+  // No user's table can be made below /dev/null, so a run without a table reports it.
+  const char* environment[] = {
+      "LANG=C.UTF-8", "TERM=xterm", path.c_str(), "HOME=/tmp", "XDG_DATA_HOME=/dev/null", nullptr};
   execBuiltProgram(directory, arguments, const_cast<char* const*>(environment));
 }
 

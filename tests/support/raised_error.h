@@ -8,15 +8,17 @@
 
 namespace vx::testing {
 
-// The code of the error that `action` raises; a failure of the test when it raises none.
-inline ErrorCode errorOf(const std::function<void()>& action) {
+// The error that `action` raises; a failure of the test when it raises none.
+inline RunError raisedBy(const std::function<void()>& action) {
   try {
     action();
   } catch (const RunError& error) {
-    return error.code;
+    return error;
   }
   ADD_FAILURE() << "no error raised";
-  return ErrorCode::Overflow;
+  return {};
 }
+
+inline ErrorCode errorOf(const std::function<void()>& action) { return raisedBy(action).code; }
 
 }  // namespace vx::testing

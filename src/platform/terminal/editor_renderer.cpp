@@ -15,10 +15,6 @@ std::string csi(int count, char final) {
   return code + final;
 }
 
-std::size_t unitLength(std::string_view text, std::size_t at) {
-  return isLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
-}
-
 }  // namespace
 
 EditorRenderer::EditorRenderer(ScreenOutput& screen, Big5Text promptRow, int startColumn)
@@ -32,11 +28,13 @@ EditorRenderer::EditorRenderer(ScreenOutput& screen, Big5Text promptRow, int sta
 EditorRenderer::Layout EditorRenderer::layOut(std::string_view text, int startColumn) {
   Layout layout{{}, {0, startColumn}};
   Place& at = layout.end;
-  for (std::size_t i = 0; i < text.size(); i += unitLength(text, i)) {
-    int width = static_cast<int>(unitLength(text, i));
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = characterLengthAt(text, i);
+    int width = static_cast<int>(length);
     if (at.column + width > kScreenWidth) at = {at.row + 1, 0};
-    layout.cells.push_back({at, i, unitLength(text, i)});
+    layout.cells.push_back({at, i, length});
     at.column += width;
+    i += length;
   }
   return layout;
 }

@@ -1,10 +1,16 @@
 #include "platform/terminal/key_decoder.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace vx {
 
 namespace {
+
+using A = KeyAction;
 
 constexpr unsigned char kEsc = 0x1B;
 // A terminal writes a whole sequence at once; a lone Esc has nothing behind it for a while.
@@ -12,9 +18,77 @@ constexpr std::chrono::milliseconds kSequenceWait{30};
 // The rest of a character split across reads is already on its way.
 constexpr std::chrono::milliseconds kCharacterWait{250};
 
+constexpr unsigned char ctrl(char key) { return static_cast<unsigned char>(key & 0x1F); }
+
+struct ControlKey {
+  unsigned char byte;
+  KeyAction action;
+};
+
+// The editor's control keys; any other control byte beeps. A Character key enters its byte,
+// which the console shows as its picture.
+constexpr ControlKey kControlKeys[] = {
+    {ctrl('A'), A::Character},    {ctrl('B'), A::WordLeft},   {ctrl('C'), A::Break},
+    {ctrl('D'), A::Character},    {ctrl('E'), A::EraseToEnd}, {ctrl('F'), A::WordRight},
+    {ctrl('H'), A::Backspace},    {ctrl('I'), A::Tab},        {ctrl('J'), A::Ignore},
+    {ctrl('K'), A::Home},         {ctrl('M'), A::Enter},      {ctrl('N'), A::End},
+    {ctrl('O'), A::Character},    {ctrl('P'), A::Character},  {ctrl('Q'), A::Character},
+    {ctrl('R'), A::ToggleInsert}, {ctrl('S'), A::Character},  {ctrl('T'), A::Ignore},
+    {ctrl('U'), A::EraseLine},    {ctrl('V'), A::Character},  {ctrl('W'), A::Character},
+    {ctrl('X'), A::Character},    {ctrl('Y'), A::Character},  {ctrl('Z'), A::Character},
+    {ctrl('\\'), A::Right},       {ctrl(']'), A::Left},       {0x7F, A::Delete},
+};
+
+struct SequenceKey {
+  int code;  // the final byte, or the number of an "ESC [ number ~" key
+  KeyAction plain;
+  KeyAction withCtrl;
+};
+
+// The final bytes that "ESC [" and "ESC O" share. Up, Down, Shift+Tab, keypad 5 and the others
+// missing from the tables beep.
+constexpr SequenceKey kCursorKeys[] = {
+    {'C', A::Right, A::WordRight}, {'D', A::Left, A::WordLeft},
+    {'H', A::Home, A::Beep},       {'F', A::End, A::EraseToEnd},
+    {'P', A::Ignore, A::Ignore},   {'Q', A::Ignore, A::Ignore},  // F1, F2
+    {'R', A::Ignore, A::Ignore},   {'S', A::Ignore, A::Ignore},  // F3, F4
+};
+
+// rxvt's Shift+Right and Shift+Left.
+constexpr SequenceKey kCsiKeys[] = {{'c', A::Right, A::Right}, {'d', A::Left, A::Left}};
+
+// rxvt's Ctrl+Right and Ctrl+Left, and the keypad's Enter.
+constexpr SequenceKey kSs3Keys[] = {
+    {'c', A::WordRight, A::WordRight},
+    {'d', A::WordLeft, A::WordLeft},
+    {'M', A::Enter, A::Enter},
+};
+
+// The brackets around pasted text (200, 201) are ignored: the text itself comes as typed.
+constexpr SequenceKey kNumberedKeys[] = {
+    {1, A::Home, A::Beep},         {4, A::End, A::EraseToEnd},  // the Linux console, screen, tmux
+    {7, A::Home, A::Beep},         {8, A::End, A::EraseToEnd},  // rxvt
+    {2, A::ToggleInsert, A::Beep}, {3, A::Delete, A::Beep},     // Ins, Del
+    {11, A::Ignore, A::Ignore},    {12, A::Ignore, A::Ignore},  // F1, F2
+    {13, A::Ignore, A::Ignore},    {14, A::Ignore, A::Ignore},  // F3, F4
+    {15, A::Ignore, A::Ignore},    {17, A::Ignore, A::Ignore},  // F5, F6
+    {18, A::Ignore, A::Ignore},    {19, A::Ignore, A::Ignore},  // F7, F8
+    {20, A::Ignore, A::Ignore},    {21, A::Ignore, A::Ignore},  // F9, F10
+    {200, A::Ignore, A::Ignore},   {201, A::Ignore, A::Ignore},
+};
+
+KeyAction actionOf(std::initializer_list<std::span<const SequenceKey>> tables, int code,
+                   bool withCtrl) {
+  for (std::span<const SequenceKey> table : tables) {
+    auto row = std::ranges::find(table, code, &SequenceKey::code);
+    if (row != table.end()) return withCtrl ? row->withCtrl : row->plain;
+  }
+  return A::Beep;
+}
+
 Key act(KeyAction action) { return {action, {}}; }
 
-// The numbers of a sequence's parameter bytes ("1;5"); nothing for private forms ("?1").
+// Nothing for the private forms ("?1").
 std::optional<std::vector<int>> numbersOf(std::string_view parameters) {
   std::vector<int> numbers{0};
   for (char c : parameters) {
@@ -30,96 +104,40 @@ std::optional<std::vector<int>> numbersOf(std::string_view parameters) {
   return numbers;
 }
 
-// Whether a modifier parameter (1 + shift 1, alt 2, ctrl 4) holds Ctrl.
+// A modifier parameter is 1 plus shift 1, alt 2 and ctrl 4.
 bool holdsCtrl(int modifier) { return modifier > 1 && ((modifier - 1) & 4) != 0; }
 
-Key cursorKey(char final, bool ctrl) {
-  switch (final) {
-    case 'C':
-      return act(ctrl ? KeyAction::WordRight : KeyAction::Right);
-    case 'D':
-      return act(ctrl ? KeyAction::WordLeft : KeyAction::Left);
-    case 'H':
-      return act(ctrl ? KeyAction::Beep : KeyAction::Home);
-    case 'F':
-      return act(ctrl ? KeyAction::EraseToEnd : KeyAction::End);
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return act(KeyAction::Ignore);  // F1 to F4
-    default:
-      return act(KeyAction::Beep);  // Up, Down, Shift+Tab, keypad 5 ...
-  }
-}
-
-// The "ESC [ number ~" keys; rxvt ends them with "^" for Ctrl, "$" for Shift, "@" for both.
-Key numberedKey(int number, bool ctrl) {
-  switch (number) {
-    case 1:  // Home on the Linux console, screen and tmux
-    case 7:  // Home on rxvt
-      return act(ctrl ? KeyAction::Beep : KeyAction::Home);
-    case 4:
-    case 8:
-      return act(ctrl ? KeyAction::EraseToEnd : KeyAction::End);
-    case 2:
-      return act(ctrl ? KeyAction::Beep : KeyAction::ToggleInsert);
-    case 3:
-      return act(ctrl ? KeyAction::Beep : KeyAction::Delete);
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:  // F1 to F10
-    case 200:
-    case 201:  // the brackets around pasted text: the text itself comes as typed
-      return act(KeyAction::Ignore);
-    default:
-      return act(KeyAction::Beep);
-  }
-}
-
-Key csiKey(std::string_view parameters, char final) {
+KeyAction csiAction(std::string_view parameters, char final) {
   auto numbers = numbersOf(parameters);
-  if (!numbers) return act(KeyAction::Beep);
+  if (!numbers) return A::Beep;
   int number = (*numbers)[0];
-  int modifier = numbers->size() > 1 ? (*numbers)[1] : 1;
+  bool withCtrl = holdsCtrl(numbers->size() > 1 ? (*numbers)[1] : 1);
   switch (final) {
     case '~':
-      return numberedKey(number, holdsCtrl(modifier));
-    case '^':
+      return actionOf({kNumberedKeys}, number, withCtrl);
+    case '^':  // rxvt ends the numbered keys with "^" for Ctrl, "$" for Shift, "@" for both
     case '@':
-      return numberedKey(number, true);
+      return actionOf({kNumberedKeys}, number, true);
     case '$':
-      return numberedKey(number, false);
-    case 'c':  // rxvt Shift+Right and Shift+Left
-      return act(KeyAction::Right);
-    case 'd':
-      return act(KeyAction::Left);
+      return actionOf({kNumberedKeys}, number, false);
     default:
-      return cursorKey(final, holdsCtrl(modifier));
+      return actionOf({kCsiKeys, kCursorKeys}, final, withCtrl);
   }
 }
 
-Key ss3Key(std::string_view parameters, char final) {
+KeyAction ss3Action(std::string_view parameters, char final) {
   auto numbers = numbersOf(parameters);
-  if (!numbers) return act(KeyAction::Beep);
-  int modifier = numbers->back();  // old xterms send "ESC O 5 D" for Ctrl+Left
-  switch (final) {
-    case 'c':  // rxvt Ctrl+Right and Ctrl+Left
-      return act(KeyAction::WordRight);
-    case 'd':
-      return act(KeyAction::WordLeft);
-    case 'M':  // keypad Enter
-      return act(KeyAction::Enter);
-    default:
-      return cursorKey(final, holdsCtrl(modifier));
-  }
+  if (!numbers) return A::Beep;
+  bool withCtrl = holdsCtrl(numbers->back());  // old xterms send "ESC O 5 D" for Ctrl+Left
+  return actionOf({kSs3Keys, kCursorKeys}, final, withCtrl);
+}
+
+// The 0-based column of a cursor position report's "row;column"; both numbers must be there.
+std::optional<int> reportedColumnOf(std::string_view parameters) {
+  auto numbers = numbersOf(parameters);
+  if (!numbers || numbers->size() != 2 || parameters.front() == ';' || parameters.back() == ';')
+    return std::nullopt;
+  return (*numbers)[1] - 1;
 }
 
 }  // namespace
@@ -134,6 +152,7 @@ void KeyDecoder::feed(std::string_view bytes) {
 
 void KeyDecoder::clear() {
   bytes_.clear();
+  ahead_.clear();
   complete_ = false;
 }
 
@@ -142,33 +161,62 @@ std::optional<std::chrono::milliseconds> KeyDecoder::waitForRest() const {
   return static_cast<unsigned char>(bytes_[0]) == kEsc ? kSequenceWait : kCharacterWait;
 }
 
-std::optional<Key> KeyDecoder::next() {
-  if (bytes_.empty()) return std::nullopt;
-  auto first = static_cast<unsigned char>(bytes_[0]);
-  Decoded decoded = first == kEsc                   ? decodeEscape()
-                    : first < 0x20 || first == 0x7F ? decodeControl(first)
-                                                    : decodeCharacter();
-  if (decoded.length == 0) {
-    if (!complete_) return std::nullopt;
-    // The sequence was never finished: the Esc key on its own, or a broken character.
-    decoded = first == kEsc ? Decoded{1, act(KeyAction::EraseLine)}
-                            : Decoded{bytes_.size(), act(KeyAction::Beep)};
+void KeyDecoder::awaitCursorReport() {
+  awaitingReport_ = true;
+  reportedColumn_.reset();
+}
+
+std::optional<int> KeyDecoder::takeCursorReport() {
+  while (awaitingReport_) {
+    std::optional<Key> key = decodeKey();
+    if (!key) break;
+    ahead_.push_back(std::move(*key));
   }
-  bytes_.erase(0, decoded.length);
-  if (bytes_.empty()) complete_ = false;
-  return decoded.key;
+  return std::exchange(reportedColumn_, std::nullopt);
+}
+
+void KeyDecoder::stopAwaitingCursorReport() {
+  awaitingReport_ = false;
+  reportedColumn_.reset();
+}
+
+std::optional<Key> KeyDecoder::next() {
+  if (ahead_.empty()) return decodeKey();
+  Key key = std::move(ahead_.front());
+  ahead_.pop_front();
+  return key;
+}
+
+std::optional<Key> KeyDecoder::decodeKey() {
+  while (!bytes_.empty()) {
+    auto first = static_cast<unsigned char>(bytes_[0]);
+    Decoded decoded = first == kEsc                   ? decodeEscape()
+                      : first < 0x20 || first == 0x7F ? decodeControl(first)
+                                                      : decodeCharacter();
+    if (decoded.length == 0) {
+      if (!complete_) return std::nullopt;
+      // The sequence was never finished: the Esc key on its own.
+      decoded = Decoded{1, act(A::EraseLine)};
+    }
+    bytes_.erase(0, decoded.length);
+    if (bytes_.empty()) complete_ = false;
+    if (!decoded.reportedColumn) return decoded.key;
+    reportedColumn_ = decoded.reportedColumn;
+    awaitingReport_ = false;
+  }
+  return std::nullopt;
 }
 
 KeyDecoder::Decoded KeyDecoder::decodeEscape() const {
   std::size_t size = bytes_.size();
   if (size < 2) return {};
   char introducer = bytes_[1];
-  if (introducer != '[' && introducer != 'O') return {1, act(KeyAction::EraseLine)};
+  if (introducer != '[' && introducer != 'O') return {1, act(A::EraseLine)};
   bool csi = introducer == '[';
   if (csi && size > 2 && bytes_[2] == '[') {  // the Linux console's F1 to F5
     if (size < 4) return {};
     bool functionKey = bytes_[3] >= 'A' && bytes_[3] <= 'E';
-    return {4, act(functionKey ? KeyAction::Ignore : KeyAction::Beep)};
+    return {4, act(functionKey ? A::Ignore : A::Beep)};
   }
   std::size_t i = 2;
   while (i < size && bytes_[i] >= 0x30 && bytes_[i] <= 0x3F) ++i;
@@ -179,73 +227,31 @@ KeyDecoder::Decoded KeyDecoder::decodeEscape() const {
   char final = bytes_[i];
   bool isFinal = (final >= 0x40 && final <= 0x7E) || (csi && final == '$');
   // A broken sequence is dropped up to the byte that broke it.
-  if (!isFinal) return {i, act(KeyAction::Beep)};
+  if (!isFinal) return {i, act(A::Beep)};
   std::string_view parameters = std::string_view(bytes_).substr(2, parametersEnd - 2);
-  return {i + 1, csi ? csiKey(parameters, final) : ss3Key(parameters, final)};
+  if (csi && final == 'R' && awaitingReport_ && i == parametersEnd)
+    if (auto column = reportedColumnOf(parameters)) return {i + 1, {}, column};
+  return {i + 1, act(csi ? csiAction(parameters, final) : ss3Action(parameters, final))};
 }
 
 KeyDecoder::Decoded KeyDecoder::decodeControl(unsigned char byte) const {
-  if (eraseByte_ != 0 && byte == eraseByte_) return {1, act(KeyAction::Backspace)};
-  switch (byte) {
-    case 0x01:
-    case 0x04:
-    case 0x0F:
-    case 0x10:
-    case 0x11:
-    case 0x13:
-    case 0x16:
-    case 0x17:
-    case 0x18:
-    case 0x19:
-    case 0x1A:
-      return {1, {KeyAction::Character, Big5Text(1, static_cast<char>(byte))}};
-    case 0x02:
-      return {1, act(KeyAction::WordLeft)};
-    case 0x03:
-      return {1, act(KeyAction::Break)};
-    case 0x05:
-      return {1, act(KeyAction::EraseToEnd)};
-    case 0x06:
-      return {1, act(KeyAction::WordRight)};
-    case 0x08:
-      return {1, act(KeyAction::Backspace)};
-    case 0x09:
-      return {1, act(KeyAction::Tab)};
-    case 0x0A:
-    case 0x14:
-      return {1, act(KeyAction::Ignore)};
-    case 0x0B:
-      return {1, act(KeyAction::Home)};
-    case 0x0D:
-      return {1, act(KeyAction::Enter)};
-    case 0x0E:
-      return {1, act(KeyAction::End)};
-    case 0x12:
-      return {1, act(KeyAction::ToggleInsert)};
-    case 0x15:
-      return {1, act(KeyAction::EraseLine)};
-    case 0x1C:
-      return {1, act(KeyAction::Right)};
-    case 0x1D:
-      return {1, act(KeyAction::Left)};
-    case 0x7F:
-      return {1, act(KeyAction::Delete)};
-    default:
-      return {1, act(KeyAction::Beep)};
-  }
+  if (eraseByte_ != 0 && byte == eraseByte_) return {1, act(A::Backspace)};
+  auto row = std::ranges::find(kControlKeys, byte, &ControlKey::byte);
+  if (row == std::end(kControlKeys)) return {1, act(A::Beep)};
+  if (row->action == A::Character) return {1, {A::Character, Big5Text(1, static_cast<char>(byte))}};
+  return {1, act(row->action)};
 }
 
 KeyDecoder::Decoded KeyDecoder::decodeCharacter() {
-  if (static_cast<unsigned char>(bytes_[0]) < 0x80)
-    return {1, {KeyAction::Character, bytes_.substr(0, 1)}};
+  if (static_cast<unsigned char>(bytes_[0]) < 0x80) return {1, {A::Character, bytes_.substr(0, 1)}};
   int length = charset_.characterLength(bytes_);
-  if (length == 0) return {};
-  if (length < 0) return {1, act(KeyAction::Beep)};
-  auto size = static_cast<std::size_t>(length);
+  if (length == 0 && !complete_) return {};
+  // A byte that begins no character, or one whose character never came whole, is carried alone.
+  auto size = length > 0 ? static_cast<std::size_t>(length) : 1;
   int refused = 0;
   Big5Text big5 = charset_.toBig5(std::string_view(bytes_).substr(0, size), &refused);
-  if (refused > 0 || big5.empty()) return {size, act(KeyAction::Beep)};
-  return {size, {KeyAction::Character, big5}};
+  if (refused > 0 || big5.empty()) return {size, act(A::Beep)};
+  return {size, {A::Character, big5}};
 }
 
 }  // namespace vx

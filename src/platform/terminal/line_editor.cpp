@@ -11,19 +11,16 @@ bool isAsciiLetterOrDigit(unsigned char byte) {
 }
 }  // namespace
 
-std::size_t LineEditor::unitLength(std::size_t at) const {
-  return isLeadByte(static_cast<unsigned char>(text_[at])) && at + 1 < text_.size() ? 2 : 1;
-}
-
 // Trail bytes can look like lead bytes, so the characters are counted from the start.
 std::size_t LineEditor::previousStart(std::size_t at) const {
   std::size_t start = 0;
-  for (std::size_t i = 0; i < at; i += unitLength(i)) start = i;
+  for (std::size_t i = 0; i < at; i += characterLengthAt(text_, i)) start = i;
   return start;
 }
 
 bool LineEditor::isWordUnit(std::size_t at) const {
-  return unitLength(at) == 2 || isAsciiLetterOrDigit(static_cast<unsigned char>(text_[at]));
+  return characterLengthAt(text_, at) == 2 ||
+         isAsciiLetterOrDigit(static_cast<unsigned char>(text_[at]));
 }
 
 std::size_t LineEditor::wordLeft() const {
@@ -35,16 +32,17 @@ std::size_t LineEditor::wordLeft() const {
 
 std::size_t LineEditor::wordRight() const {
   std::size_t at = cursor_;
-  while (at < text_.size() && isWordUnit(at)) at += unitLength(at);
-  while (at < text_.size() && !isWordUnit(at)) at += unitLength(at);
+  while (at < text_.size() && isWordUnit(at)) at += characterLengthAt(text_, at);
+  while (at < text_.size() && !isWordUnit(at)) at += characterLengthAt(text_, at);
   return at;
 }
 
 // Overwrites the character under the cursor, or inserts before it; false when the line would
 // grow past its limit.
 bool LineEditor::type(const Big5Text& character) {
-  std::size_t replaced = inserting_ || cursor_ == text_.size() ? 0 : unitLength(cursor_);
-  if (text_.size() - replaced + character.size() > kEditorLineLimit) return false;
+  std::size_t replaced =
+      inserting_ || cursor_ == text_.size() ? 0 : characterLengthAt(text_, cursor_);
+  if (text_.size() - replaced + character.size() > kTypedLineLimit) return false;
   text_.replace(cursor_, replaced, character);
   cursor_ += character.size();
   return true;
@@ -78,7 +76,7 @@ LineEditor::Outcome LineEditor::apply(const Key& key) {
       keepsInsert = true;
       break;
     case KeyAction::Delete:
-      if (cursor_ < text_.size()) text_.erase(cursor_, unitLength(cursor_));
+      if (cursor_ < text_.size()) text_.erase(cursor_, characterLengthAt(text_, cursor_));
       keepsInsert = true;
       break;
     case KeyAction::ToggleInsert:
@@ -102,7 +100,7 @@ LineEditor::Outcome LineEditor::apply(const Key& key) {
       if (cursor_ > 0) cursor_ = previousStart(cursor_);
       break;
     case KeyAction::Right:
-      if (cursor_ < text_.size()) cursor_ += unitLength(cursor_);
+      if (cursor_ < text_.size()) cursor_ += characterLengthAt(text_, cursor_);
       break;
     case KeyAction::WordLeft:
       cursor_ = wordLeft();

@@ -2,12 +2,11 @@
 
 #include <cstddef>
 
-#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/key.h"
+#include "runtime/screen/terminal.h"
 #include "state/big5_text.h"
 
 namespace vx {
-
-inline constexpr std::size_t kEditorLineLimit = 255;
 
 // The line being edited: its Big5 bytes, the cursor (a byte offset that never falls inside a
 // two-byte character) and the insert mode, which starts off (overwrite).
@@ -23,7 +22,6 @@ class LineEditor {
  private:
   bool type(const Big5Text& character);
   bool typeTab();
-  std::size_t unitLength(std::size_t at) const;
   std::size_t previousStart(std::size_t at) const;
   bool isWordUnit(std::size_t at) const;
   std::size_t wordLeft() const;

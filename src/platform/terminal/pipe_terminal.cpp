@@ -11,10 +11,6 @@
 
 namespace vx {
 
-namespace {
-constexpr std::size_t kLineLimit = 255;
-}
-
 PipeTerminal::PipeTerminal(int fd, ScreenOutput& screen, Charset& charset, bool colours)
     : fd_(fd), screen_(screen), charset_(charset), signals_(colours) {}
 
@@ -50,13 +46,19 @@ TypedLine PipeTerminal::readLine(int) {
   if (byte == kInterrupted) return {TypedLine::End::Break, charset_.toBig5(raw), false};
   if (byte == kEnd && raw.empty()) return {TypedLine::End::EndOfInput, {}, false};
   if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-  Big5Text text = charset_.toBig5(raw);
-  // The line editor takes no more than 255 bytes; keep whole characters.
-  if (text.size() > kLineLimit) {
+  int refused = 0;
+  Big5Text text = charset_.toBig5(raw, &refused);
+  // Not run with a character left out: the line is refused whole, as the editor refuses a key.
+  if (refused > 0) {
+    screen_.write(std::string(1, byteOf(ScreenControl::Beep)));
+    text.clear();
+  }
+  // Cut to what the line editor would have taken, keeping whole characters.
+  if (text.size() > kTypedLineLimit) {
     std::size_t keep = 0;
     while (keep < text.size()) {
-      std::size_t next = keep + (isLeadByte(static_cast<unsigned char>(text[keep])) ? 2 : 1);
-      if (next > kLineLimit) break;
+      std::size_t next = keep + characterLengthAt(text, keep);
+      if (next > kTypedLineLimit) break;
       keep = next;
     }
     text.resize(keep);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cwchar>
@@ -12,22 +13,23 @@ namespace vx {
 
 namespace {
 
-// The pictures of the bytes below 0x20 and of 0x7F on the original screen.
+// The pictures the console shows for the bytes below 0x20 and for 0x7F.
 constexpr const char* kPictures[33] = {" ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙",
                                        "♂", "♀", "♪", "♫", "☼", "►", "◄", "↕", "‼", "¶", "§",
                                        "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼", "⌂"};
 
-// How many columns the terminal gives a code point, from a UTF-8 locale's width table.
+// How many columns the terminal gives a code point, from a UTF-8 locale's width table; -1 for
+// one that it does not draw (a control, say).
 int terminalWidth(char32_t codePoint) {
   static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
   if (!utf8) return codePoint >= 0x1100 ? 2 : 1;
   locale_t previous = uselocale(utf8);
   int width = wcwidth(static_cast<wchar_t>(codePoint));
   uselocale(previous);
-  return width < 1 ? 1 : width;
+  return width;
 }
 
-// Colours 0-7 of the original screen in ANSI order.
+// The console's colours 0-7 in ANSI order.
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
@@ -44,10 +46,21 @@ void ScreenOutput::putReplacement(int columns) {
 }
 
 void ScreenOutput::putCharacter(std::string_view big5, int columns) {
+  if (auto original = charset_.foreignCharacters()->originalOf(big5)) return putForeign(*original);
   std::string shown = charset_.fromBig5(big5);
   if (shown.empty()) return putReplacement(columns);
   pending_ += shown;
-  if (columns == 2 && terminalWidth(charset_.codePointOf(big5)) == 1) pending_ += ' ';
+  if (columns == 2 && terminalWidth(charset_.codePointOf(big5)) < 2) pending_ += ' ';
+}
+
+// The character as it came in, padded to the two columns of its code. A stray byte, a character
+// the terminal's charset lacks and one the terminal would not draw show as the mark instead.
+void ScreenOutput::putForeign(char32_t original) {
+  int width = terminalWidth(original);
+  std::string shown = width >= 0 ? charset_.fromUnicode(original) : "";
+  if (shown.empty()) return putReplacement(2);
+  pending_ += shown;
+  pending_.append(static_cast<std::size_t>(2 - std::min(width, 2)), ' ');
 }
 
 void ScreenOutput::putPicture(unsigned char byte) {
@@ -59,7 +72,7 @@ void ScreenOutput::write(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     auto byte = static_cast<unsigned char>(bytes[i]);
     if (isLeadByte(byte)) {
-      if (i + 1 < bytes.size()) {
+      if (characterLengthAt(bytes, i) == 2) {
         putCharacter(bytes.substr(i, 2), 2);
         ++i;
       } else {
@@ -67,44 +80,46 @@ void ScreenOutput::write(std::string_view bytes) {
       }
     } else if (byte >= 0x20 && byte < 0x7F) {
       pending_ += static_cast<char>(byte);
-    } else if (byte == 0x7F) {
-      putPicture(byte);
     } else if (byte >= 0x80) {
       putReplacement(1);
+    } else if (auto control = screenControlOf(byte)) {
+      putControl(*control);
     } else {
-      switch (byte) {
-        case 7:
-          pending_ += '\a';
-          break;
-        case 8:
-          pending_ += "\b \b";
-          break;
-        case 10:
-          pending_ += '\n';
-          break;
-        case 11:
-          if (isTerminal_) pending_ += "\x1b[H";
-          break;
-        case 12:
-          if (isTerminal_) pending_ += "\x1b[H\x1b[2J";
-          break;
-        case 28:
-          if (isTerminal_) pending_ += "\x1b[C";
-          break;
-        case 29:
-          if (isTerminal_) pending_ += "\x1b[D";
-          break;
-        case 30:
-          if (isTerminal_) pending_ += "\x1b[A";
-          break;
-        case 31:
-          if (isTerminal_) pending_ += "\x1b[B";
-          break;
-        default:
-          putPicture(byte);
-          break;
-      }
+      putPicture(byte);
     }
+  }
+}
+
+// A file gets the controls that mean something in a file; the cursor moves only on a terminal.
+void ScreenOutput::putControl(ScreenControl control) {
+  switch (control) {
+    case ScreenControl::Beep:
+      pending_ += '\a';
+      return;
+    case ScreenControl::BackAndBlank:
+      pending_ += "\b \b";
+      return;
+    case ScreenControl::LineBreak:
+      pending_ += '\n';
+      return;
+    case ScreenControl::Home:
+      if (isTerminal_) pending_ += "\x1b[H";
+      return;
+    case ScreenControl::Clear:
+      if (isTerminal_) pending_ += "\x1b[H\x1b[2J";
+      return;
+    case ScreenControl::Right:
+      if (isTerminal_) pending_ += "\x1b[C";
+      return;
+    case ScreenControl::Left:
+      if (isTerminal_) pending_ += "\x1b[D";
+      return;
+    case ScreenControl::Up:
+      if (isTerminal_) pending_ += "\x1b[A";
+      return;
+    case ScreenControl::Down:
+      if (isTerminal_) pending_ += "\x1b[B";
+      return;
   }
 }
 

@@ -4,13 +4,15 @@
 #include <string_view>
 
 #include "platform/charset.h"
+#include "runtime/screen/control_bytes.h"
 
 namespace vx {
 
 // Turns the console's screen bytes into what the terminal shows: Big5 converted to the terminal's
-// charset, a blank after a character the terminal draws one column wide where the console counts
-// two, control bytes as the terminal's own controls, other low bytes as their pictures, and the
-// colours as SGR codes. Collects everything and writes it with one write per flush.
+// charset (the foreign characters as they came in), a blank after a character the terminal draws
+// one column wide where the console counts two, control bytes as the terminal's own controls, other
+// low bytes as their pictures, and the colours as SGR codes. Collects everything and writes it with
+// one write per flush.
 class ScreenOutput {
  public:
   ScreenOutput(int fd, Charset& charset, bool isTerminal, bool colours);
@@ -28,7 +30,9 @@ class ScreenOutput {
 
  private:
   void putCharacter(std::string_view big5, int columns);
+  void putForeign(char32_t original);
   void putPicture(unsigned char byte);
+  void putControl(ScreenControl control);
   void putReplacement(int columns);
   int fd_;
   Charset& charset_;

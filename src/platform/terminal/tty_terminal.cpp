@@ -7,14 +7,22 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
-#include <string>
-#include <utility>
+#include <iterator>
 
 #include "platform/terminal/line_editor.h"
 #include "state/errors.h"
 
 namespace vx {
+
+namespace {
+
+// The controls behind which the cursor stands at the start of a row.
+constexpr char kRowStarts[] = {byteOf(ScreenControl::LineBreak), byteOf(ScreenControl::Home),
+                               byteOf(ScreenControl::Clear)};
+
+constexpr auto kReportWait = std::chrono::milliseconds(250);
+
+}  // namespace
 
 TtyTerminal::TtyTerminal(int inputFd, ScreenOutput& screen, Charset& charset, bool colours)
     : fd_(inputFd),
@@ -46,7 +54,8 @@ void TtyTerminal::releaseKeyboard() {
 
 void TtyTerminal::write(std::string_view screenBytes) {
   screen_.write(screenBytes);
-  std::size_t rowStart = screenBytes.find_last_of("\n\v\f");
+  std::size_t rowStart =
+      screenBytes.find_last_of(std::string_view(kRowStarts, std::size(kRowStarts)));
   if (rowStart == std::string_view::npos)
     row_ += screenBytes;
   else
@@ -178,38 +187,15 @@ std::optional<int> TtyTerminal::resume() {
   return cursorColumn();
 }
 
-namespace {
-
-constexpr auto kReportWait = std::chrono::milliseconds(250);
-
-// The start of a cursor position report ("ESC [ row ; column R") that ends `bytes`, and the
-// 0-based column it names.
-std::optional<std::pair<std::size_t, int>> cursorReportAtEnd(const std::string& bytes) {
-  std::size_t end = bytes.size();
-  if (end < 6 || bytes[end - 1] != 'R') return std::nullopt;
-  std::size_t at = end - 1;
-  auto digitsBefore = [&](std::size_t& i) {
-    std::size_t start = i;
-    while (i > 0 && bytes[i - 1] >= '0' && bytes[i - 1] <= '9') --i;
-    return i < start;
-  };
-  if (!digitsBefore(at)) return std::nullopt;
-  int column = std::atoi(bytes.c_str() + at);
-  if (at == 0 || bytes[--at] != ';' || !digitsBefore(at)) return std::nullopt;
-  if (at < 2 || bytes[at - 1] != '[' || bytes[at - 2] != '\x1b') return std::nullopt;
-  return std::pair{at - 2, column - 1};
-}
-
-}  // namespace
-
-// Asks the terminal where the cursor stands. Keys typed meanwhile go on to the editor; a terminal
-// that does not answer soon leaves the column unknown.
+// Keys typed while the answer is on its way go on to the editor; a terminal that does not
+// answer soon leaves the column unknown.
 std::optional<int> TtyTerminal::cursorColumn() {
   screen_.writeControl("\x1b[6n");
   screen_.flush();
-  std::string read;
+  decoder_.awaitCursorReport();
   auto deadline = std::chrono::steady_clock::now() + kReportWait;
   for (;;) {
+    if (auto column = decoder_.takeCursorReport()) return column;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     pollfd fd{fd_, POLLIN, 0};
@@ -217,13 +203,9 @@ std::optional<int> TtyTerminal::cursorColumn() {
     if (ready < 0 && errno == EINTR) continue;
     char byte;
     if (ready <= 0 || ::read(fd_, &byte, 1) != 1) break;
-    read += byte;
-    if (auto report = cursorReportAtEnd(read)) {
-      decoder_.feed(std::string_view(read).substr(0, report->first));
-      return report->second;
-    }
+    decoder_.feed(std::string_view(&byte, 1));
   }
-  decoder_.feed(read);
+  decoder_.stopAwaitingCursorReport();
   return std::nullopt;
 }
 

@@ -47,7 +47,7 @@ class TtyTerminal : public Terminal {
   RawMode raw_;
   TerminalSignals signals_;
   KeyDecoder decoder_;
-  Big5Text row_;  // the screen bytes written since the last line break: the prompt's row
+  Big5Text row_;  // the screen bytes written since the cursor last went to a row's start
   int endingSignal_ = 0;
   bool keyboard_ = false;  // raw, with the stop signals routed to the keyboard loop
 };

@@ -6,15 +6,14 @@
 #include <cerrno>
 
 #include "runtime/files/file_errors.h"
+#include "runtime/files/file_format.h"
 #include "state/errors.h"
 
 namespace vx {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 4096;
 constexpr off_t kEndScan = 128;
-constexpr char kCtrlZ = 0x1A;
 
 void lockWholeFile(int fd) {
   // An advisory lock the file system cannot give is no reason to refuse the append.
@@ -63,7 +62,7 @@ std::unique_ptr<AppendFile> AppendFile::open(int fd) {
     raiseError(transferErrorOf(error));
   }
   std::size_t scanFrom = size > kEndScan ? 1 : 0;
-  std::size_t stop = window.find(kCtrlZ, scanFrom);
+  std::size_t stop = window.find(kEndOfFileMark, scanFrom);
   if (stop == std::string::npos) stop = window.size();
   off_t start = from + static_cast<off_t>(stop);
   bool startsLine = stop == 0 || isLineEnd(window[stop - 1]);
@@ -92,7 +91,7 @@ void AppendFile::write(std::string_view bytes) {
   }
   if (!bytes.empty()) startsLine_ = isLineEnd(bytes.back());
   pending_ += bytes;
-  if (pending_.size() >= kBufferSize && !writeOut()) fail(errno);
+  if (pending_.size() >= kFileBufferSize && !writeOut()) fail(errno);
 }
 
 bool AppendFile::writeOut() {

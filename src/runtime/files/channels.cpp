@@ -5,17 +5,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 
 #include "runtime/files/append_file.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/files/input_file.h"
+#include "runtime/print_zone.h"
 #include "state/errors.h"
 
 namespace vx {
 
 namespace {
-
-constexpr int kZoneWidth = 14;
 
 // Whether a directory named in `name` is missing, so that the name's path cannot be found.
 bool directoryMissing(int base, const std::string& name) {
@@ -26,22 +27,47 @@ bool directoryMissing(int base, const std::string& name) {
   return ::fstatat(base, directory.c_str(), &info, 0) != 0 || !S_ISDIR(info.st_mode);
 }
 
+int openDirectory(const std::string& path) {
+#ifdef O_PATH
+  return ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+  return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+}
+
+std::string currentDirectoryName() {
+  char* cwd = ::getcwd(nullptr, 0);
+  std::string name = cwd ? cwd : ".";
+  std::free(cwd);
+  return name;
+}
+
+std::string absoluteName(const std::string& path) {
+  if (path == ".") return currentDirectoryName();
+  return std::filesystem::absolute(path).lexically_normal().string();
+}
+
 }  // namespace
 
-Channels::Channels(HostName hostName) : hostName_(std::move(hostName)) {}
+Channels::Channels(HostName hostName)
+    : hostName_(std::move(hostName)),
+      startDirectory_(openDirectory(".")),
+      startName_(currentDirectoryName()) {}
 
 Channels::~Channels() {
   closeAll();
   if (startDirectory_ >= 0) ::close(startDirectory_);
 }
 
-void Channels::rememberStartDirectory() {
+void Channels::setStartDirectory(const std::string& hostPath) {
+  int directory = openDirectory(hostPath);
+  if (directory < 0) {
+    ErrorCode code = openErrorOf(errno, false, true);
+    raiseErrorWithNote(code, "vx-dos: cannot open the directory " + absoluteName(hostPath));
+  }
   if (startDirectory_ >= 0) ::close(startDirectory_);
-#ifdef O_PATH
-  startDirectory_ = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-#else
-  startDirectory_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-#endif
+  startDirectory_ = directory;
+  startName_ = absoluteName(hostPath);
 }
 
 int Channels::baseDirectory(NameBase base) const {
@@ -74,7 +100,13 @@ int Channels::openFile(const Big5Text& name, NameBase base, int flags, bool forA
   while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     int error = errno;
-    raiseError(openErrorOf(error, forAppend, directoryMissing(directory, hostName)));
+    ErrorCode code = openErrorOf(error, forAppend, directoryMissing(directory, hostName));
+    // The report names no file; the user needs to know which one is missing, and where.
+    std::string note;
+    if (code == ErrorCode::FileNotFound || code == ErrorCode::PathNotFound)
+      note = "vx-dos: " + hostName + " not found in " +
+             (directory == AT_FDCWD ? currentDirectoryName() : startName_);
+    raiseErrorWithNote(code, note);
   }
   struct stat info;
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {

@@ -13,8 +13,12 @@ namespace vx {
 class AppendFile;
 class InputFile;
 
+// The files of the run sit directly on POSIX descriptors, with no seam below them: each DOS file
+// service has one host call that does the same, the tests run on real temporary files, and a
+// layer between would only repeat the calls.
+
 // The print forms on a file: the line form ends with CR LF, the comma form pads with blanks to
-// the next 14-byte zone, the continuing form adds nothing.
+// the next zone, the continuing form adds nothing.
 enum class PrintForm { Line, Continuing, Zoned };
 
 // Where a relative file name is found: the current directory, or the one the run started in.
@@ -31,8 +35,10 @@ class Channels {
   Channels(const Channels&) = delete;
   Channels& operator=(const Channels&) = delete;
 
-  // Takes the current directory as the one the run started in.
-  void rememberStartDirectory();
+  // Names the directory the run's relative names are found in with NameBase::Start; until then
+  // it is the one current when the channels were made. A directory that cannot be opened raises
+  // the error an open of a name in it would.
+  void setStartDirectory(const std::string& hostPath);
 
   void openInput(const Big5Text& name, int channel, NameBase base = NameBase::Current);
   // Creates a missing file; writing starts at the end of its data.
@@ -66,6 +72,7 @@ class Channels {
   std::array<Slot, 256> slots_;
   HostName hostName_;
   int startDirectory_ = -1;
+  std::string startName_;  // the start directory's path, for messages
 };
 
 }  // namespace vx

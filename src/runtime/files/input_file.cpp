@@ -5,14 +5,10 @@
 #include <cerrno>
 
 #include "runtime/files/file_errors.h"
+#include "runtime/files/file_format.h"
 #include "state/errors.h"
 
 namespace vx {
-
-namespace {
-constexpr std::size_t kBufferSize = 4096;
-constexpr char kCtrlZ = 0x1A;
-}  // namespace
 
 InputFile::~InputFile() { ::close(fd_); }
 
@@ -25,7 +21,7 @@ void InputFile::moveTo(std::uint64_t offset) {
 
 int InputFile::peek() {
   if (next_ == buffer_.size() && !fileEnded_) {
-    buffer_.resize(kBufferSize);
+    buffer_.resize(kFileBufferSize);
     ssize_t got;
     do got = ::read(fd_, buffer_.data(), buffer_.size());
     while (got < 0 && errno == EINTR);
@@ -38,7 +34,7 @@ int InputFile::peek() {
     next_ = 0;
     fileEnded_ = got == 0;
   }
-  if (next_ == buffer_.size() || buffer_[next_] == kCtrlZ) return kEndOfData;
+  if (next_ == buffer_.size() || buffer_[next_] == kEndOfFileMark) return kEndOfData;
   return static_cast<unsigned char>(buffer_[next_]);
 }
 

@@ -7,6 +7,10 @@
 
 namespace vx {
 
+namespace {
+const Big5Literal kRedoFromStart = "重新再作";
+}
+
 void Console::printItem(const Big5Text& text) {
   std::string bytes = screen_.startItem();
   bytes += screen_.layOut(text);
@@ -59,7 +63,7 @@ Big5Text Console::inputFields(const Big5Text& prompt) {
     if (auto fields = splitFields(typed.text); fields && fields->size() == 1)
       return fields->front();
     lineBreak();
-    printLine(big5("重新再作"));
+    printLine(kRedoFromStart);
   }
 }
 

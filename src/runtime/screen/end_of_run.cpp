@@ -7,19 +7,27 @@
 
 namespace vx {
 
+namespace {
+
+const Big5Literal kModuleAndLocation = " 在 模組 VX-DOS   在 位址 ";
+const Big5Literal kBreakMessage = "*中斷*";
+const Big5Literal kKeyRequest = "請按任意鍵返回系統";
+
+}  // namespace
+
 void reportError(Console& console, const RunError& error) {
   console.lineBreak();
-  console.writeRaw(big5(messageOf(error.code)));
-  console.writeRaw(big5(" 在 模組 VX-DOS   在 位址 ") + error.location);
+  console.writeRaw(messageOf(error.code));
+  console.writeRaw(kModuleAndLocation.text() + error.location);
   console.lineBreak();
 }
 
-void reportBreak(Console& console) { console.writeRaw(big5("*中斷*")); }
+void reportBreak(Console& console) { console.writeRaw(kBreakMessage); }
 
 void requestKeyIfWatched(Console& console) {
   if (!console.terminal().isWatched()) return;
   console.lineBreak();
-  console.writeRaw(big5("請按任意鍵返回系統"));
+  console.writeRaw(kKeyRequest);
   console.flush();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   console.terminal().requestKey();

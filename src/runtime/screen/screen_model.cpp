@@ -1,11 +1,11 @@
 #include "runtime/screen/screen_model.h"
 
+#include "runtime/print_zone.h"
 #include "state/big5_text.h"
 
 namespace vx {
 
 namespace {
-constexpr int kZoneWidth = 14;
 constexpr int kTabWidth = 8;
 }  // namespace
 
@@ -21,56 +21,53 @@ std::string ScreenModel::layOut(std::string_view text, bool controlsAct) {
     auto byte = static_cast<unsigned char>(text[i]);
     if (isLeadByte(byte)) {
       // A lead byte with nothing after it in this item is shown on its own.
-      putCharacter(out, text.substr(i, i + 1 < text.size() ? 2 : 1), i + 1 < text.size() ? 2 : 1);
-      ++i;
+      std::size_t length = characterLengthAt(text, i);
+      putCharacter(out, text.substr(i, length), static_cast<int>(length));
+      i += length - 1;
       continue;
     }
     if (byte >= 0x20 || !controlsAct) {
       putCharacter(out, text.substr(i, 1), 1);
-      continue;
-    }
-    switch (byte) {
-      case 7:
-        out += '\a';
-        break;
-      case 8:
-        if (column_ > 0) {
-          --column_;
-          out += '\b';
-        }
-        break;
-      case 9:
-        if (column_ == kScreenWidth) out += lineBreak();
-        for (int blanks = kTabWidth - column_ % kTabWidth; blanks > 0; --blanks)
-          putCharacter(out, " ", 1);
-        break;
-      case 10:
-      case 13:
-        out += lineBreak();
-        break;
-      case 11:
-      case 12:
-        column_ = 0;
-        out += static_cast<char>(byte);
-        break;
-      case 28:
-        if (column_ < kScreenWidth - 1) ++column_;
-        out += static_cast<char>(byte);
-        break;
-      case 29:
-        if (column_ > 0) --column_;
-        out += static_cast<char>(byte);
-        break;
-      case 30:
-      case 31:
-        out += static_cast<char>(byte);
-        break;
-      default:
-        putCharacter(out, text.substr(i, 1), 1);
-        break;
+    } else if (byte == '\t') {
+      if (column_ == kScreenWidth) out += lineBreak();
+      for (int blanks = kTabWidth - column_ % kTabWidth; blanks > 0; --blanks)
+        putCharacter(out, " ", 1);
+    } else if (byte == '\r') {
+      out += lineBreak();
+    } else if (auto control = screenControlOf(byte)) {
+      putControl(out, *control);
+    } else {
+      putCharacter(out, text.substr(i, 1), 1);
     }
   }
   return out;
+}
+
+void ScreenModel::putControl(std::string& out, ScreenControl control) {
+  switch (control) {
+    case ScreenControl::BackAndBlank:
+      if (column_ == 0) return;  // nothing to take back at the left edge
+      --column_;
+      break;
+    case ScreenControl::LineBreak:
+      out += lineBreak();
+      return;
+    case ScreenControl::Home:
+    case ScreenControl::Clear:
+      column_ = 0;
+      break;
+    case ScreenControl::Right:
+      if (column_ < kScreenWidth - 1) ++column_;
+      break;
+    case ScreenControl::Left:
+      if (column_ > 0) --column_;
+      break;
+    case ScreenControl::Beep:
+    case ScreenControl::Up:
+    case ScreenControl::Down:
+      break;
+  }
+  out += byteOf(control);
 }
 
 std::string ScreenModel::startItem() {

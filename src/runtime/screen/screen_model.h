@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/screen/control_bytes.h"
+
 namespace vx {
 
 inline constexpr int kScreenWidth = 80;
@@ -27,6 +29,7 @@ class ScreenModel {
 
  private:
   void putCharacter(std::string& out, std::string_view bytes, int width);
+  void putControl(std::string& out, ScreenControl control);
   int column_ = 0;
 };
 

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
+#include "runtime/screen/control_bytes.h"
 #include "state/big5_text.h"
 
 namespace vx {
+
+// Whether edited or read from redirected input, a typed line holds no more bytes than this.
+inline constexpr std::size_t kTypedLineLimit = 255;
 
 // A line the user typed: ended by Enter, by the end of redirected input, or by the break key.
 struct TypedLine {
@@ -16,9 +21,8 @@ struct TypedLine {
 };
 
 // The screen and keyboard the console works on. The console lays text out on its 80-column
-// model and hands over screen bytes: Big5 characters, one-byte characters and the control bytes
-// it defines (7 beep, 8 back and blank, 10 line break, 11 home, 12 clear, 28-31 cursor moves).
-// Any other byte below 0x20 is a character to be shown as its picture.
+// model and hands over screen bytes: Big5 characters, one-byte characters and the controls of
+// `ScreenControl`.
 class Terminal {
  public:
   virtual ~Terminal() = default;

@@ -5,65 +5,28 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
 
 #include "platform/sound/pcm_render.h"
+#include "support/captured_output.h"
+#include "support/scoped_variable.h"
 
 namespace vx {
 namespace {
 
-// What `run` writes on file descriptor 2, the libraries' own writes included.
-std::string stderrOf(const std::function<void()>& run) {
-  std::fflush(stderr);
-  std::FILE* capture = std::tmpfile();
-  int saved = dup(2);
-  dup2(fileno(capture), 2);
-  run();
-  std::fflush(stderr);
-  dup2(saved, 2);
-  close(saved);
-  std::string text;
-  std::rewind(capture);
-  for (int c; (c = std::fgetc(capture)) != EOF;) text += static_cast<char>(c);
-  std::fclose(capture);
-  return text;
-}
+using testing::ScopedVariable;
 
 bool handlerIsDefault(int signal) {
   struct sigaction action {};
   sigaction(signal, nullptr, &action);
   return action.sa_handler == SIG_DFL;
 }
-
-// An environment variable set for one test, and put back as it was after it, so that later tests
-// and the programs they start do not inherit it.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 const std::vector<Tone> kShortTune = {{1047, 20}, {0, 5}, {1568, 20}, {0, 5}};
 
@@ -74,7 +37,7 @@ TEST(DeviceSinkTest, AFailedOpenFallsSilentWithoutAWord) {
   ScopedVariable driver("SDL_AUDIODRIVER", "alsa");
   ScopedVariable config("ALSA_CONFIG_PATH", "/nonexistent/alsa.conf");
   DeviceToneSink sink;
-  std::string printed = stderrOf([&] {
+  std::string printed = testing::writtenTo({2}, [&] {
     sink.play(kShortTune, true);
     sink.play(kShortTune, true);
     sink.stop();
@@ -89,7 +52,7 @@ TEST(DeviceSinkTest, OnThisMachineItPrintsNothingAndLeavesTheSignalsAlone) {
   // Rests only: on a machine that does have sound the test stays quiet too.
   const std::vector<Tone> rests = {{0, 20}, {0, 20}};
   DeviceToneSink sink;
-  std::string printed = stderrOf([&] {
+  std::string printed = testing::writtenTo({2}, [&] {
     sink.play(rests, true);
     sink.play(rests, false);
     sink.stop();

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/sound/pcm_render.h"
 #include "platform/sound/sound_choice.h"
 #include "support/pcm_analysis.h"
+#include "support/temp_directory.h"
 
 namespace vx {
 namespace {
@@ -17,19 +19,8 @@ namespace fs = std::filesystem;
 
 class WavSinkTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vx-wav-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
-  fs::path dir;
+  testing::TempDirectory directory;
+  fs::path dir{directory.path()};
 };
 
 TEST_F(WavSinkTest, PlayWritesTheRenderedQueueAndALaterPlayReplacesIt) {
@@ -58,9 +49,9 @@ TEST_F(WavSinkTest, CheckingTheFileLeavesNoTraceUntilATunePlays) {
   ASSERT_TRUE(WavToneSink::create((dir / "new.wav").string(), error)) << error;
   EXPECT_FALSE(fs::exists(dir / "new.wav"));
 
-  std::ofstream(dir / "old.wav") << "keep me";
+  directory.write("old.wav", "keep me");
   ASSERT_TRUE(WavToneSink::create((dir / "old.wav").string(), error)) << error;
-  EXPECT_EQ(slurp(dir / "old.wav"), "keep me");
+  EXPECT_EQ(directory.read("old.wav"), "keep me");
 }
 
 TEST_F(WavSinkTest, ARelativeNameStaysInTheStartDirectoryAfterACd) {

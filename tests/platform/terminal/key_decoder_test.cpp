@@ -23,6 +23,8 @@ Key character(std::string_view utf8) { return {KeyAction::Character, big5(utf8)}
 class KeyDecoderTest : public ::testing::Test {
  protected:
   Charset utf8 = *Charset::open("UTF-8");
+  // What the terminal's bytes are inside, carried through the decoder's table.
+  Key carried(std::string_view bytes) { return {KeyAction::Character, utf8.toBig5(bytes)}; }
 
   // The keys `bytes` decode to, the bytes arriving in one read.
   std::vector<Key> decode(std::string_view bytes, unsigned char erase = 0x7F) {
@@ -136,14 +138,21 @@ TEST_F(KeyDecoderTest, BurstsOfKeysAndCharacters) {
                               act(A::Ignore)}));
 }
 
-TEST_F(KeyDecoderTest, CharactersBig5CannotHoldAreRefused) {
-  EXPECT_EQ(decode("😀a"), (std::vector<Key>{act(A::Beep), character("a")}));
+TEST_F(KeyDecoderTest, WhatBig5CannotHoldIsCarried) {
+  EXPECT_EQ(decode("😀a"), (std::vector<Key>{carried("😀"), character("a")}));
   EXPECT_EQ(decode("\xff"
                    "b"),
-            (std::vector<Key>{act(A::Beep), character("b")}));
+            (std::vector<Key>{carried("\xff"), character("b")}));
   EXPECT_EQ(decode("\xe4"
                    "c"),
-            (std::vector<Key>{act(A::Beep), character("c")}));
+            (std::vector<Key>{carried("\xe4"), character("c")}));
+}
+
+TEST_F(KeyDecoderTest, WhenTheCodesRunOutANewCharacterBeeps) {
+  Key known = carried("简");
+  for (char32_t original = 0x20000; utf8.foreignCharacters()->codeFor(original); ++original) {
+  }
+  EXPECT_EQ(decode("😀简"), (std::vector<Key>{act(A::Beep), known}));
 }
 
 TEST_F(KeyDecoderTest, LoneEscIsToldFromASequenceByWaiting) {
@@ -184,11 +193,53 @@ TEST_F(KeyDecoderTest, CharactersSplitAcrossReads) {
   decoder.feed("\x94\x9f");
   EXPECT_EQ(decoder.next(), character("生"));
 
-  // The rest of a character that never comes is refused once.
+  // When the rest of a character never comes, its bytes are carried as they are.
   decoder.feed("\xe4\xb8");
   EXPECT_FALSE(decoder.next());
   decoder.giveUpWaiting();
-  EXPECT_EQ(decoder.next(), act(A::Beep));
+  EXPECT_EQ(decoder.next(), carried("\xe4"));
+  EXPECT_EQ(decoder.next(), carried("\xb8"));
+  EXPECT_FALSE(decoder.next());
+}
+
+TEST_F(KeyDecoderTest, TheAwaitedCursorReportIsTakenApartFromTheKeys) {
+  KeyDecoder decoder(utf8, 0x7F);
+  decoder.awaitCursorReport();
+  decoder.feed("a\x1b[D\x1b[12;");
+  EXPECT_FALSE(decoder.takeCursorReport());
+  decoder.feed("5Rb");
+  EXPECT_EQ(decoder.takeCursorReport(), 4);
+  // The keys typed around the report come as they were typed.
+  EXPECT_EQ(decoder.next(), character("a"));
+  EXPECT_EQ(decoder.next(), act(A::Left));
+  EXPECT_EQ(decoder.next(), character("b"));
+  EXPECT_FALSE(decoder.next());
+
+  // Only the one report asked for: the same bytes again are Shift+F3.
+  decoder.feed("\x1b[1;2R");
+  EXPECT_FALSE(decoder.takeCursorReport());
+  EXPECT_EQ(decoder.next(), act(A::Ignore));
+}
+
+TEST_F(KeyDecoderTest, WhatIsNoAwaitedCursorReportIsAKey) {
+  KeyDecoder decoder(utf8, 0x7F);
+  decoder.awaitCursorReport();
+  decoder.feed("\x1b[;5R\x1b[5R");  // a number missing
+  EXPECT_FALSE(decoder.takeCursorReport());
+  EXPECT_EQ(decoder.next(), act(A::Ignore));
+  EXPECT_EQ(decoder.next(), act(A::Ignore));
+
+  // A report that comes too late.
+  decoder.stopAwaitingCursorReport();
+  decoder.feed("\x1b[3;9R");
+  EXPECT_FALSE(decoder.takeCursorReport());
+  EXPECT_EQ(decoder.next(), act(A::Ignore));
+
+  // Keys held back while the report was awaited go with the rest when the keys are cleared.
+  decoder.awaitCursorReport();
+  decoder.feed("xy");
+  EXPECT_FALSE(decoder.takeCursorReport());
+  decoder.clear();
   EXPECT_FALSE(decoder.next());
 }
 

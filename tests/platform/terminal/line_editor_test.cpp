@@ -19,7 +19,7 @@ struct Keys {
   Keys& type(std::string_view utf8) {
     Big5Text text = big5(utf8);
     for (std::size_t i = 0; i < text.size();) {
-      std::size_t length = isLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+      std::size_t length = characterLengthAt(text, i);
       keys.push_back({A::Character, text.substr(i, length)});
       i += length;
     }

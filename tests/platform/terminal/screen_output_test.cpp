@@ -11,13 +11,12 @@ namespace vx {
 namespace {
 
 // What the terminal receives for some screen bytes.
-std::string shown(const std::string& charsetName, const std::string& screenBytes,
-                  bool isTerminal = false, bool colours = false) {
-  auto charset = Charset::open(charsetName);
+std::string shown(Charset& charset, const std::string& screenBytes, bool isTerminal = false,
+                  bool colours = false) {
   int fds[2];
   EXPECT_EQ(pipe(fds), 0);
   {
-    ScreenOutput output(fds[1], *charset, isTerminal, colours);
+    ScreenOutput output(fds[1], charset, isTerminal, colours);
     output.write(screenBytes);
   }
   close(fds[1]);
@@ -26,6 +25,12 @@ std::string shown(const std::string& charsetName, const std::string& screenBytes
   for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
   close(fds[0]);
   return bytes;
+}
+
+std::string shown(const std::string& charsetName, const std::string& screenBytes,
+                  bool isTerminal = false, bool colours = false) {
+  auto charset = Charset::open(charsetName);
+  return shown(*charset, screenBytes, isTerminal, colours);
 }
 
 struct ShownCase {
@@ -46,6 +51,24 @@ TEST(ScreenOutputTest, BytesBecomeWhatTheTerminalShows) {
       {big5("α°"), "α ° "},              // drawn one column wide: padded to two
   };
   for (const ShownCase& c : cases) EXPECT_EQ(shown("UTF-8", c.screen), c.utf8) << c.utf8;
+}
+
+// Each at the width the terminal gives it, padded to the two columns of its code; what the
+// terminal cannot show or would not draw, as the mark.
+TEST(ScreenOutputTest, CarriedCharactersShowAsTheyCameIn) {
+  auto utf8 = Charset::open("UTF-8");
+  const ShownCase cases[] = {
+      {"😀", "😀"},
+      {"简", "简"},
+      {"é", "é "},
+      {"e\u0301", "e\u0301  "},  // a combining accent alone takes no column
+      {"caf\xE9", "caf\uFFFD "},
+      {"\u0085", "\uFFFD "},
+  };
+  for (const ShownCase& c : cases)
+    EXPECT_EQ(shown(*utf8, utf8->toBig5(c.screen)), c.utf8) << c.screen;
+  auto inBig5 = Charset::open("BIG5", utf8->foreignCharacters());
+  EXPECT_EQ(shown(*inBig5, utf8->toBig5("简体")), "? " + big5("体"));
 }
 
 TEST(ScreenOutputTest, ATerminalGetsCursorControls) {

@@ -5,7 +5,9 @@
 
 #include "runtime/files/channels.h"
 #include "state/errors.h"
+#include "support/big5_bytes.h"
 #include "support/current_directory.h"
+#include "support/raised_error.h"
 
 namespace vx {
 namespace {
@@ -13,7 +15,7 @@ namespace {
 // One step on a channel opened on the fixture: a field read, or the end-of-file test.
 struct Step {
   enum Kind { Field, PastEnd, AtEnd, NotAtEnd } kind;
-  std::string field = {};
+  testing::Big5Bytes field = {};
 };
 
 Step field(std::string text) { return {Step::Field, std::move(text)}; }
@@ -26,6 +28,8 @@ struct ReadCase {
   std::string bytes;
   std::vector<Step> steps;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << testing::readable(c.bytes); }
 
 class FieldReaderTest : public ::testing::TestWithParam<ReadCase> {
  protected:
@@ -42,15 +46,10 @@ TEST_P(FieldReaderTest, ReadsTheFieldsOfAFile) {
     SCOPED_TRACE("step " + std::to_string(i));
     switch (step.kind) {
       case Step::Field:
-        EXPECT_EQ(files.readField(1), step.field);
+        EXPECT_EQ(testing::Big5Bytes(files.readField(1)), step.field);
         break;
       case Step::PastEnd:
-        try {
-          files.readField(1);
-          ADD_FAILURE() << "read past the end";
-        } catch (const RunError& error) {
-          EXPECT_EQ(error.code, ErrorCode::InputPastEnd);
-        }
+        EXPECT_EQ(testing::errorOf([&] { files.readField(1); }), ErrorCode::InputPastEnd);
         break;
       case Step::AtEnd:
       case Step::NotAtEnd:

@@ -7,6 +7,7 @@
 
 #include "state/big5_literal.h"
 #include "state/errors.h"
+#include "support/raised_error.h"
 #include "support/recording_terminal.h"
 
 namespace vx {
@@ -33,12 +34,7 @@ TEST_F(ConsoleTest, TheEmptyPromptShowsNothing) {
 }
 
 TEST_F(ConsoleTest, TheEndOfRedirectedInputIsAnError) {
-  try {
-    console.inputFields({});
-    FAIL();
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.code, ErrorCode::InputPastEnd);
-  }
+  EXPECT_EQ(testing::errorOf([&] { console.inputFields({}); }), ErrorCode::InputPastEnd);
 }
 
 TEST_F(ConsoleTest, ColoursOutsideTheRangeAreAnError) {

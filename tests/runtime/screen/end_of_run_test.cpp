@@ -5,18 +5,15 @@
 #include <regex>
 
 #include "state/big5_literal.h"
+#include "support/raised_error.h"
 #include "support/recording_terminal.h"
 
 namespace vx {
 namespace {
 
+// One raising site, so that two calls report the same location.
 RunError raisedAt() {
-  try {
-    raiseError(ErrorCode::FileNotFound);
-  } catch (const RunError& error) {
-    return error;
-  }
-  return {};
+  return testing::raisedBy([] { raiseError(ErrorCode::FileNotFound); });
 }
 
 TEST(EndOfRunTest, TheReportNamesTheMessageTheModuleAndTheLocation) {
@@ -51,11 +48,11 @@ TEST(EndOfRunTest, TheBreakIsShownRightBehindTheText) {
 }
 
 TEST(EndOfRunTest, EveryCodeHasItsMessage) {
-  EXPECT_STREQ(messageOf(ErrorCode::InputPastEnd), "檔案中已無資料");
-  EXPECT_STREQ(messageOf(ErrorCode::PathNotFound), "路徑找不到");
-  EXPECT_STREQ(messageOf(static_cast<ErrorCode>(99)), "無法列印的錯誤");
+  EXPECT_STREQ(messageOf(ErrorCode::InputPastEnd).utf8().data(), "檔案中已無資料");
+  EXPECT_STREQ(messageOf(ErrorCode::PathNotFound).utf8().data(), "路徑找不到");
+  EXPECT_STREQ(messageOf(static_cast<ErrorCode>(99)).utf8().data(), "無法列印的錯誤");
   for (int code : {5, 6, 7, 9, 10, 13, 14, 25, 52, 53, 54, 55, 57, 61, 62, 67, 70, 71, 72, 75, 76})
-    EXPECT_STRNE(messageOf(static_cast<ErrorCode>(code)), "無法列印的錯誤") << code;
+    EXPECT_STRNE(messageOf(static_cast<ErrorCode>(code)).utf8().data(), "無法列印的錯誤") << code;
 }
 
 }  // namespace

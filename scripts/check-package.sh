@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Builds the Debian package (cpack -G DEB), checks its files and that it depends on the package
+# of every library the program links, unpacks it into a scratch root, and runs the unpacked
+# program as a new user would: in a directory without vx.dat with a scratch HOME, and then with
+# --data naming a table of its own; then the same from `cmake --install` into a prefix.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-packages.sh cmake g++ pkg-config libsdl2-dev dpkg-dev file
+
+build="${BUILD_DIR:-build-package}"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVX_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+cmake --build "$build" -j "$(nproc)" >/dev/null
+rm -f "$build"/vx-dos_*.deb
+(cd "$build" && cpack -G DEB >cpack.log 2>&1) || { cat "$build/cpack.log"; exit 1; }
+deb=$(echo "$build"/vx-dos_*.deb)
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+root="$scratch/root"
+dpkg-deb -x "$deb" "$root"
+
+passes=0
+failures=0
+check() {  # check DESCRIPTION COMMAND...
+  local what="$1"
+  shift
+  if "$@"; then
+    echo "ok: $what"
+    passes=$((passes + 1))
+  else
+    echo "FAILED: $what"
+    failures=$((failures + 1))
+  fi
+}
+holds() { [ -n "$2" ] && grep -qF -- "$2" <<<"$1"; }
+
+for file in usr/bin/vx-dos usr/share/vx-dos/vx.dat usr/share/vx-dos/vx.ph \
+  usr/share/man/man1/vx-dos.1 usr/share/doc/vx-dos/README.md; do
+  check "the package holds /$file" test -f "$root/$file"
+done
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+# Each library the program names itself, found where the loader finds it.
+for name in $(readelf -d "$root/usr/bin/vx-dos" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+  library=$(ldd "$root/usr/bin/vx-dos" | sed -n "s/^\t$name => \(\/[^ ]*\) .*/\1/p")
+  package=$(dpkg -S "$library" 2>/dev/null || dpkg -S "$(realpath "$library")")
+  package=${package%%:*}
+  check "$name is depended on ($package)" holds "$depends" "$package"
+done
+
+program="$root/usr/bin/vx-dos"
+start="$scratch/start"
+mkdir -p "$start" "$scratch/home"
+run() {  # run INPUT ARGUMENTS...: the unpacked program in $start with a scratch HOME
+  local input="$1"
+  shift
+  (cd "$start" && env -i PATH=/usr/bin:/bin HOME="$scratch/home" LANG=C.UTF-8 \
+    "$program" --sound off "$@" <<<"$input")
+}
+
+out=$(run $'student||\n\\\\ ㄟ..[ruler] 就是 [尺] 的意思\nruler||\nqvx-dos' 2>&1) && status=0 || status=$?
+echo "$out"
+user="$scratch/home/.local/share/vx-dos"
+check "banner" holds "$out" "啟動 VX-DOS Version 1.0"
+check "a translation from the installed sample" holds "$out" "$start>student||"$'\n'"> 學生"
+check "a teaching command" holds "$out" "ruler是尺呀.."
+check "the word taught translates" holds "$out" "$start>ruler||"$'\n'"> 尺"
+check "qvx-dos ends with status 0" test "$status" -eq 0
+check "the user's table holds the sample and the word" \
+  cmp -s "$user/vx.dat" <(cat "$root/usr/share/vx-dos/vx.dat"; printf 'ruler,        \xa4\xd8\r\n')
+check "the start directory is left as it was" test -z "$(ls -A "$start")"
+
+mkdir "$scratch/table"
+cp "$root/usr/share/vx-dos/vx.dat" "$root/usr/share/vx-dos/vx.ph" "$scratch/table/"
+out=$(run $'apple||\n\\\\ ㄟ..[eraser] 就是 [橡皮擦] 的意思\neraser ruler||\nqvx-dos' \
+  --data ../table 2>&1) && status=0 || status=$?
+echo "$out"
+check "banner with --data" holds "$out" "啟動 VX-DOS Version 1.0"
+check "a translation from the named table" holds "$out" "$start>apple||"$'\n'"> 蘋果"
+check "a teaching command into the named table" holds "$out" "eraser是橡皮擦呀.."
+check "the named table, not the user's, translates" holds "$out" "eraser ruler||"$'\n'"> 橡皮擦"$'\n'
+check "qvx-dos ends with status 0 with --data" test "$status" -eq 0
+check "the word went into the named table" \
+  cmp -s "$scratch/table/vx.dat" <(cat "$root/usr/share/vx-dos/vx.dat"; printf 'eraser,       \xbe\xf3\xa5\xd6\xc0\xbf\r\n')
+
+# The same program installed into a prefix of its own finds the sample there.
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+program="$scratch/prefix/bin/vx-dos"
+rm -rf "$scratch/home"
+out=$(run $'student||\nqvx-dos' 2>&1) && status=0 || status=$?
+check "cmake --install: the installed program translates with its sample" \
+  holds "$out" "$start>student||"$'\n'"> 學生"
+check "cmake --install: the manual page" test -f "$scratch/prefix/share/man/man1/vx-dos.1"
+check "cmake --install: the user's table is made" test -f "$user/vx.ph"
+
+echo "package: $passes passed, $failures failed"
+exit $((failures > 0))

@@ -1,0 +1,143 @@
+#include "platform/data_directory.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace vx {
+
+namespace {
+
+constexpr const char* kTableFiles[] = {"vx.dat", "vx.ph"};
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+bool holdsSample(const std::string& directory) {
+  for (const char* name : kTableFiles)
+    if (!exists(directory + "/" + name)) return false;
+  return true;
+}
+
+std::string homeDirectory() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
+  return {};
+}
+
+// A relative $XDG_DATA_HOME is no base directory and is passed over.
+std::string userDirectory() {
+  if (const char* base = std::getenv("XDG_DATA_HOME"); base && base[0] == '/')
+    return std::string(base) + "/vx-dos";
+  std::string home = homeDirectory();
+  return home.empty() ? std::string() : home + "/.local/share/vx-dos";
+}
+
+bool copyBytes(int from, int to) {
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = ::read(from, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got == 0;
+    for (ssize_t done = 0; done < got;) {
+      ssize_t put = ::write(to, buffer + done, static_cast<std::size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) return false;
+      done += put;
+    }
+  }
+}
+
+// Copies `from` to `to` through a temporary file linked into place, so that a run starting at the
+// same moment never reads half a file, and a file that appeared meanwhile is kept.
+bool copyNewFile(const std::string& from, const std::string& to) {
+  int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (source < 0) return false;
+  std::string temporary = to + ".XXXXXX";
+  int target = ::mkstemp(temporary.data());
+  bool copied = target >= 0 && copyBytes(source, target) && ::fchmod(target, 0644) == 0 &&
+                ::fsync(target) == 0;
+  int error = errno;
+  ::close(source);
+  if (target < 0) return false;
+  ::close(target);
+  if (copied && ::link(temporary.c_str(), to.c_str()) != 0 && errno != EEXIST) {
+    error = errno;
+    copied = false;
+  }
+  ::unlink(temporary.c_str());
+  errno = error;
+  return copied;
+}
+
+std::string problemWith(const std::string& what) {
+  return "vx-dos: " + what + ": " + std::strerror(errno);
+}
+
+// Gives the user's directory the sample's files it lacks; a line saying why when that fails.
+std::string furnish(const std::string& user, const std::vector<std::string>& samples) {
+  std::string sample;
+  for (const std::string& candidate : samples)
+    if (holdsSample(candidate)) {
+      sample = candidate;
+      break;
+    }
+  if (sample.empty()) {
+    if (exists(user + "/vx.dat")) return {};
+    return "vx-dos: no word table in " + user + " and no installed sample to copy there";
+  }
+  std::error_code error;
+  std::filesystem::create_directories(user, error);
+  if (error) return "vx-dos: cannot make " + user + ": " + error.message();
+  for (const char* name : kTableFiles) {
+    std::string target = user + "/" + name;
+    if (exists(target)) continue;
+    if (!copyNewFile(sample + "/" + name, target)) return problemWith("cannot make " + target);
+  }
+  return {};
+}
+
+}  // namespace
+
+// A relative $XDG_CACHE_HOME is passed over too.
+std::string indexCacheDirectory() {
+  if (const char* base = std::getenv("XDG_CACHE_HOME"); base && base[0] == '/')
+    return std::string(base) + "/vx-dos";
+  std::string home = homeDirectory();
+  return home.empty() ? std::string() : home + "/.cache/vx-dos";
+}
+
+DataPlaces hostDataPlaces(std::string named) {
+  DataPlaces places{std::move(named), userDirectory(), {}};
+  std::error_code error;
+  auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    auto bin = program.parent_path();
+    places.samples.push_back((bin.parent_path() / "share/vx-dos").string());
+#ifdef VX_BUILD_DIR
+    if (std::filesystem::equivalent(bin, VX_BUILD_DIR, error))
+      places.samples.push_back(VX_SOURCE_SAMPLE_DIR);
+#endif
+  }
+#ifdef VX_INSTALL_DATA_DIR
+  places.samples.push_back(VX_INSTALL_DATA_DIR);
+#endif
+  return places;
+}
+
+DataChoice chooseDataDirectory(const DataPlaces& places) {
+  if (!places.named.empty()) return {places.named, {}};
+  if (exists("vx.dat") || places.user.empty()) return {".", {}};
+  std::string problem = furnish(places.user, places.samples);
+  return {exists(places.user + "/vx.dat") ? places.user : ".", problem};
+}
+
+}  // namespace vx

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vx {
+
+// The places a word table (vx.dat with its vx.ph) can come from.
+struct DataPlaces {
+  std::string named;                 // --data DIR; empty when none was named
+  std::string user;                  // the user's own table directory; empty without a home
+  std::vector<std::string> samples;  // where the installed sample pair may be, the first found wins
+};
+
+// This host's places: the user's directory under $XDG_DATA_HOME (else ~/.local/share), and the
+// sample beside the installed program, under the install prefix, or in the source tree for the
+// program of the build tree.
+DataPlaces hostDataPlaces(std::string named);
+
+// Where the compiled indexes of large word tables are kept: $XDG_CACHE_HOME/vx-dos, else
+// ~/.cache/vx-dos; empty without a home, and the indexes are then built at each start.
+std::string indexCacheDirectory();
+
+struct DataChoice {
+  std::string directory;  // "." for the start directory
+  std::string problem;    // why the user's directory could not be given a table; else empty
+};
+
+// The directory whose vx.dat and vx.ph the run reads: the named one; else the start directory
+// when it holds a vx.dat; else the user's own, given a copy of the sample's files it lacks. When
+// none of these has a table, the start directory, whose missing file is then what is reported.
+DataChoice chooseDataDirectory(const DataPlaces& places);
+
+}  // namespace vx

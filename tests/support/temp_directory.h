@@ -1,0 +1,54 @@
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "state/big5_literal.h"
+
+// Header only and free of the test framework: the fuzz targets use it too.
+
+namespace vx::testing {
+
+// A directory of its own under the system's temporary one, removed with all it holds at the end.
+class TempDirectory {
+ public:
+  TempDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vx-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
+    path_ = pattern;
+  }
+  ~TempDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string pathOf(const std::string& name) const { return path_ + "/" + name; }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(pathOf(name), std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream file(pathOf(name), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+  }
+  // The pair of files a run loads at its start; by default one record and no data directory.
+  void writeWordTable(const std::string& table = big5("student,      學生\r\n"),
+                      const std::string& dataDir = "\"\"\r\n") const {
+    write("vx.dat", table);
+    write("vx.ph", dataDir);
+  }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace vx::testing
