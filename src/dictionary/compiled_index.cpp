@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -114,6 +115,12 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::mapped(const std::string& pa
                                                            std::optional<ino_t> written) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
+  std::shared_ptr<const CompiledIndex> index = mapped(fd, written);
+  ::close(fd);
+  return index;
+}
+
+std::shared_ptr<const CompiledIndex> CompiledIndex::mapped(int fd, std::optional<ino_t> written) {
   struct stat info;
   void* mapping = MAP_FAILED;
   std::size_t size = 0;
@@ -128,7 +135,6 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::mapped(const std::string& pa
 #endif
     mapping = ::mmap(nullptr, size, PROT_READ, flags, fd, 0);
   }
-  ::close(fd);
   if (mapping == MAP_FAILED) return nullptr;
   std::shared_ptr<CompiledIndex> index(new CompiledIndex);
   index->mapping_ = mapping;
@@ -162,10 +168,7 @@ CompiledIndex::~CompiledIndex() {
   if (mapping_) ::munmap(mapping_, mappingSize_);
 }
 
-std::shared_ptr<const CompiledIndex> CompiledIndex::save(const std::string& path) const {
-  if (mapping_) return nullptr;  // a mapped index is a file already
-  std::size_t slash = path.rfind('/');
-  if (slash != std::string::npos && !makeDirectories(path.substr(0, slash))) return nullptr;
+bool CompiledIndex::writeTo(int fd) const {
   Header header{};
   std::memcpy(header.magic, kMagic, sizeof kMagic);
   header.byteOrder = kByteOrder;
@@ -179,18 +182,44 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::save(const std::string& path
   ContentHash hash;
   for (std::string_view piece : body) hash.update(piece);
   header.bodyHash = hash.digest();
+  bool written = writeAll(fd, {reinterpret_cast<const char*>(&header), sizeof header});
+  for (std::string_view piece : body) written = written && writeAll(fd, piece);
+  return written;
+}
 
+std::shared_ptr<const CompiledIndex> CompiledIndex::save(const std::string& path) const {
+  if (mapping_) return nullptr;  // a mapped index is a file already
+  std::size_t slash = path.rfind('/');
+  if (slash != std::string::npos && !makeDirectories(path.substr(0, slash))) return nullptr;
   std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;
-  bool written = writeAll(fd, {reinterpret_cast<const char*>(&header), sizeof header});
-  for (std::string_view piece : body) written = written && writeAll(fd, piece);
+  bool written = writeTo(fd);
   struct stat info;
   written = ::fstat(fd, &info) == 0 && written;
   written = ::close(fd) == 0 && written;
   if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return mapped(path, info.st_ino);
   ::unlink(temporary.c_str());
   return nullptr;
+}
+
+std::shared_ptr<const CompiledIndex> CompiledIndex::spill(const std::string& directory) const {
+  if (mapping_) return nullptr;
+  int fd = -1;
+#ifdef O_TMPFILE
+  fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#endif
+  if (fd < 0) {
+    std::string name = directory + "/vx-index-XXXXXX";
+    fd = ::mkstemp(name.data());
+    if (fd >= 0) ::unlink(name.c_str());
+  }
+  if (fd < 0) return nullptr;
+  struct stat info;
+  std::shared_ptr<const CompiledIndex> index;
+  if (writeTo(fd) && ::fstat(fd, &info) == 0) index = mapped(fd, info.st_ino);
+  ::close(fd);
+  return index;
 }
 
 std::string indexFileFor(const std::string& directory, int tableFd) {

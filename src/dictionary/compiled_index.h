@@ -35,6 +35,9 @@ class CompiledIndex {
   // Writes the index to `path` in one step, replacing what was there, and maps it from there;
   // nothing when it cannot be written, which leaves `path` as it was.
   std::shared_ptr<const CompiledIndex> save(const std::string& path) const;
+  // Writes the index to a file of no name in `directory`, gone with the run, and maps it from
+  // there: its pages then belong to the file and not to the run. Nothing when it cannot be written.
+  std::shared_ptr<const CompiledIndex> spill(const std::string& directory) const;
 
   const TableCoverage& coverage() const { return coverage_; }
   const TextsView& texts() const { return texts_; }
@@ -46,6 +49,8 @@ class CompiledIndex {
   // body.
   static std::shared_ptr<const CompiledIndex> mapped(const std::string& path,
                                                      std::optional<ino_t> written);
+  static std::shared_ptr<const CompiledIndex> mapped(int fd, std::optional<ino_t> written);
+  bool writeTo(int fd) const;
 
   TableCoverage coverage_;
   TextsView texts_;

@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -64,6 +65,12 @@ std::optional<ContentHash> hashOfStart(int fd, std::uint64_t bytes) {
   return hash;
 }
 
+std::string temporaryDirectory() {
+  std::error_code error;
+  std::filesystem::path directory = std::filesystem::temp_directory_path(error);
+  return error ? "/tmp" : directory.string();
+}
+
 // Gives the system back the heap the index was built in: the allocator keeps it otherwise, and
 // once the index is mapped from its file the run needs none of it.
 void releaseFreedMemory() {
@@ -121,8 +128,11 @@ std::shared_ptr<WordStore> storeOfBytes(std::string& bytes, const std::string& p
   bytes = bytes.substr(read.settledBytes);
   TableCoverage coverage{read.settledBytes, hash.digest()};
   std::shared_ptr<const CompiledIndex> index = CompiledIndex::build(std::move(texts), coverage);
-  if (!path.empty() && read.settledBytes >= kIndexFileMinimum) {
-    if (std::shared_ptr<const CompiledIndex> saved = index->save(path)) {
+  if (read.settledBytes >= kIndexFileMinimum) {
+    // Without a cache to keep it in, the index still goes to a file, for the run alone.
+    std::shared_ptr<const CompiledIndex> saved = path.empty() ? nullptr : index->save(path);
+    if (!saved) saved = index->spill(temporaryDirectory());
+    if (saved) {
       index = std::move(saved);
       releaseFreedMemory();
     }
