@@ -4,13 +4,12 @@
 #include <cstring>
 
 #include "runtime/field_rules.h"
+#include "runtime/files/file_format.h"
 #include "state/errors.h"
 
 namespace vx {
 
 namespace {
-
-constexpr char kCtrlZ = 0x1A;
 
 // The bytes that end an unquoted field or change what it holds.
 constexpr std::array<bool, 256> kUnquotedStops = [] {
@@ -82,7 +81,7 @@ ScannedField scanUnquoted(std::string_view data, std::size_t at, std::string& ou
 }  // namespace
 
 std::size_t readableEnd(std::string_view bytes) {
-  const void* stop = std::memchr(bytes.data(), kCtrlZ, bytes.size());
+  const void* stop = std::memchr(bytes.data(), kEndOfFileMark, bytes.size());
   return stop ? static_cast<std::size_t>(static_cast<const char*>(stop) - bytes.data())
               : bytes.size();
 }
