@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-packages.sh cmake g++ pkg-config libsdl2-dev dpkg-dev file
+bash scripts/install-packages.sh cmake g++ pkg-config libncurses-dev libsdl2-dev dpkg-dev file
 
 build="${BUILD_DIR:-build-package}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVX_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null

@@ -88,7 +88,8 @@ TEST_F(TtySession, EditingKeys) {
       {"Backspace", "abc\x1b[D\x7f", "ac", 1},
       {"Backspace as Ctrl+H", "abc\x08", "ab", 2},
       {"Del", "abc\x1b[H\x1b[3~", "bc", 0},
-      {"Esc", "abc\x1b", "", 0},
+      {"PuTTY's Ctrl+Left", "ab cd\x1bODX", "ab Xd", 4},
+      {"st's Delete", "abc\x1b[H\x1b[P", "bc", 0},
       {"Ctrl+E", "abcd\x1b[D\x1b[D\x05", "ab", 2},
       {"Ctrl+End", "abcd\x1b[D\x1b[D\x1b[1;5F", "ab", 2},
       {"Home and End", "abc\x1b[HX\x1b[FY", "XbcY", 4},
@@ -109,6 +110,11 @@ TEST_F(TtySession, EditingKeys) {
     program.type("\x15");
     ASSERT_TRUE(waitForLine("")) << c.name;
   }
+  // Esc on its own, once the wait for the rest of a sequence is over.
+  program.type("abc");
+  ASSERT_TRUE(waitForLine("abc"));
+  program.type("\x1b");
+  EXPECT_TRUE(waitForLine(""));
   // Keys without an action only beep.
   for (const char* refused : {"\x1b[A", "\x1b[6;5~"}) {
     int bells = program.screen().bells();

@@ -27,7 +27,7 @@ int millisecondsLeft(Clock::time_point deadline) {
 
 // In the program's process: a process group of its own in the foreground, then the program.
 [[noreturn]] void startProgram(int slave, const std::string& directory,
-                               const std::vector<std::string>& arguments) {
+                               const std::vector<std::string>& arguments, const PtyWindow& window) {
   std::signal(SIGTTOU, SIG_IGN);
   setpgid(0, 0);
   tcsetpgrp(slave, getpid());
@@ -38,19 +38,20 @@ int millisecondsLeft(Clock::time_point deadline) {
   setrlimit(RLIMIT_CORE, &noCore);
   std::string path = std::string("PATH=") + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
   // No user's table can be made below /dev/null, so a run without a table reports it.
+  std::string term = "TERM=" + window.term;
   const char* environment[] = {
-      "LANG=C.UTF-8", "TERM=xterm", path.c_str(), "HOME=/tmp", "XDG_DATA_HOME=/dev/null", nullptr};
+      "LANG=C.UTF-8", term.c_str(), path.c_str(), "HOME=/tmp", "XDG_DATA_HOME=/dev/null", nullptr};
   execBuiltProgram(directory, arguments, const_cast<char* const*>(environment));
 }
 
 // In the stand-in for the shell: the session's leader, which waits for the program and passes
 // on how it ended.
 [[noreturn]] void runSession(int slave, int report, const std::string& directory,
-                             const std::vector<std::string>& arguments) {
+                             const std::vector<std::string>& arguments, const PtyWindow& window) {
   setsid();
   ioctl(slave, TIOCSCTTY, 0);
   pid_t program = fork();
-  if (program == 0) startProgram(slave, directory, arguments);
+  if (program == 0) startProgram(slave, directory, arguments, window);
   setpgid(program, program);
   [[maybe_unused]] ssize_t written = write(report, &program, sizeof program);
   close(report);
@@ -67,8 +68,10 @@ bool sameSettings(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-PtyProgram::PtyProgram(const std::string& directory, std::vector<std::string> arguments) {
-  winsize size{24, 80, 0, 0};
+PtyProgram::PtyProgram(const std::string& directory, std::vector<std::string> arguments,
+                       PtyWindow window)
+    : screen_(24, window.columns) {
+  winsize size{24, static_cast<unsigned short>(window.columns), 0, 0};
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   tcgetattr(slave_, &initial_);
@@ -78,7 +81,7 @@ PtyProgram::PtyProgram(const std::string& directory, std::vector<std::string> ar
   if (parent_ == 0) {
     close(master_);
     close(report[0]);
-    runSession(slave_, report[1], directory, arguments);
+    runSession(slave_, report[1], directory, arguments, window);
   }
   close(report[1]);
   if (read(report[0], &program_, sizeof program_) != sizeof program_) program_ = -1;
@@ -103,6 +106,13 @@ void PtyProgram::type(std::string_view bytes) {
   }
 }
 
+void PtyProgram::resize(int columns) {
+  pump(0ms);
+  screen_.resize(24, columns);
+  winsize size{24, static_cast<unsigned short>(columns), 0, 0};
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
 void PtyProgram::showOnTerminal(std::string_view bytes) {
   [[maybe_unused]] ssize_t written = write(slave_, bytes.data(), bytes.size());
 }
@@ -113,6 +123,7 @@ void PtyProgram::pump(std::chrono::milliseconds limit) {
   char bytes[4096];
   ssize_t n = read(master_, bytes, sizeof bytes);
   if (n <= 0) return;
+  written_.append(bytes, static_cast<std::size_t>(n));
   screen_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
   type(screen_.takeReplies());
 }

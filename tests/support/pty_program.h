@@ -16,17 +16,26 @@ namespace vx::testing {
 
 using namespace std::chrono_literals;
 
-// The built program on a pseudo-terminal of 80 by 24, in a session of its own under a parent
+// The terminal the program is started on.
+struct PtyWindow {
+  int columns = 80;
+  std::string term = "xterm";  // $TERM
+};
+
+// The built program on a pseudo-terminal 24 rows high, in a session of its own under a parent
 // that puts it in the foreground as a shell does, its screen read back through a terminal
 // emulator. Every wait has a time limit; whatever is left is killed at the end.
 class PtyProgram {
  public:
-  explicit PtyProgram(const std::string& directory, std::vector<std::string> arguments = {});
+  explicit PtyProgram(const std::string& directory, std::vector<std::string> arguments = {},
+                      PtyWindow window = {});
   ~PtyProgram();
   PtyProgram(const PtyProgram&) = delete;
   PtyProgram& operator=(const PtyProgram&) = delete;
 
   void type(std::string_view bytes);
+  // The window made `columns` wide, as a user drags it: the program gets SIGWINCH.
+  void resize(int columns);
   // Output from another program on the same terminal, such as the shell's.
   void showOnTerminal(std::string_view bytes);
   // Reads the screen until `holds` is true of it; false when `limit` passes first.
@@ -49,6 +58,8 @@ class PtyProgram {
   const termios& initialSettings() const { return initial_; }
 
   const VtermScreen& screen() const { return screen_; }
+  // Every byte the program wrote to the terminal so far.
+  const std::string& written() const { return written_; }
   // The last row that starts with `prefix`, or -1.
   int lastRowStartingWith(std::string_view prefix) const;
 
@@ -61,7 +72,8 @@ class PtyProgram {
   pid_t program_ = -1;  // the program itself
   std::optional<int> status_;
   termios initial_{};
-  VtermScreen screen_{24, 80};
+  VtermScreen screen_;
+  std::string written_;
 };
 
 // Whether two terminal settings agree in every field that matters.

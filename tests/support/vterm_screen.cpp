@@ -54,6 +54,12 @@ void VtermScreen::feed(std::string_view bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
 }
 
+void VtermScreen::resize(int rows, int columns) {
+  vterm_set_size(vt_, rows, columns);
+  rows_ = rows;
+  columns_ = columns;
+}
+
 std::string VtermScreen::takeReplies() {
   std::string replies(vterm_output_get_buffer_current(vt_), '\0');
   replies.resize(vterm_output_read(vt_, replies.data(), replies.size()));
@@ -86,6 +92,17 @@ int VtermScreen::foreground(int row, int column) const {
   vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
   if (VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) || !VTERM_COLOR_IS_INDEXED(&cell.fg)) return -1;
   return cell.fg.indexed.idx;
+}
+
+std::optional<VtermScreen::Position> VtermScreen::lastCell(char32_t character) const {
+  for (int row = rows_ - 1; row >= 0; --row) {
+    for (int column = columns_ - 1; column >= 0; --column) {
+      VTermScreenCell cell;
+      vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+      if (cell.chars[0] == character) return Position{row, column};
+    }
+  }
+  return std::nullopt;
 }
 
 VtermScreen::Position VtermScreen::cursor() const {

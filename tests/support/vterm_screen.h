@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,8 @@ class VtermScreen {
   VtermScreen& operator=(const VtermScreen&) = delete;
 
   void feed(std::string_view bytes);
+  // The window made another size; the rows keep their places, as in xterm.
+  void resize(int rows, int columns);
   // What the terminal answers the program (a cursor position report, say) since the last call.
   std::string takeReplies();
   // A row as UTF-8, each character once, trailing blanks dropped.
@@ -31,6 +34,8 @@ class VtermScreen {
     bool operator==(const Position&) const = default;
   };
   Position cursor() const;
+  // The cell of the last `character` on the screen, in reading order.
+  std::optional<Position> lastCell(char32_t character) const;
   int bells() const { return bells_; }
 
  private:

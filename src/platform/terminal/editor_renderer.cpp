@@ -15,40 +15,72 @@ std::string csi(int count, char final) {
   return code + final;
 }
 
+// Two columns at least, so that a two-column character fits a row.
+constexpr int kNarrowestTerminal = 2;
+
 }  // namespace
 
-EditorRenderer::EditorRenderer(ScreenOutput& screen, Big5Text promptRow, int startColumn)
+EditorRenderer::EditorRenderer(ScreenOutput& screen, Big5Text promptRow, int startColumn,
+                               int columns, bool movesCursor)
     : screen_(screen),
       promptRow_(std::move(promptRow)),
       startColumn_(startColumn),
-      at_{0, startColumn} {}
-
-// The places of the characters as the console lays them out: a two-column character that would
-// start in the last column goes to the next row.
-EditorRenderer::Layout EditorRenderer::layOut(std::string_view text, int startColumn) {
-  Layout layout{{}, {0, startColumn}};
-  Place& at = layout.end;
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t length = characterLengthAt(text, i);
-    int width = static_cast<int>(length);
-    if (at.column + width > kScreenWidth) at = {at.row + 1, 0};
-    layout.cells.push_back({at, i, length});
-    at.column += width;
-    i += length;
-  }
-  return layout;
+      movesCursor_(movesCursor) {
+  setColumns(movesCursor ? columns : kScreenWidth);
+  at_ = lead_.end.at;
+  rows_ = at_.row;
 }
 
-EditorRenderer::Place EditorRenderer::endOf(const Cell& cell) {
-  return {cell.place.row, cell.place.column + static_cast<int>(cell.length)};
+// What a command left on the row before the prompt is known only by its width.
+void EditorRenderer::setColumns(int columns) {
+  columns_ = std::max(columns, kNarrowestTerminal);
+  Pen rowStart{{0, 0}, 0};
+  int unknown = startColumn_ - layOut(promptRow_, rowStart).end.consoleColumn;
+  leadText_ = Big5Text(static_cast<std::size_t>(std::max(unknown, 0)), ' ') + promptRow_;
+  lead_ = layOut(leadText_, rowStart);
+  lead_.end.consoleColumn = startColumn_;
+}
+
+// A character that does not fit the rest of the console's row starts the console's next row.
+EditorRenderer::Cell EditorRenderer::placeCharacter(Pen& pen, std::string_view text,
+                                                    std::size_t offset) const {
+  std::size_t length = characterLengthAt(text, offset);
+  int width = static_cast<int>(length);
+  if (pen.consoleColumn + width > kScreenWidth) pen = {{pen.at.row + 1, 0}, 0};
+  // A narrower glyph and each blank behind it are characters of their own to the terminal.
+  int glyph = width == 2 ? screen_.glyphColumns(text.substr(offset, length)) : 1;
+  Place place = glyph > 0 ? putOnTerminal(pen.at, glyph) : pen.at;
+  for (int blank = glyph; blank < width; ++blank) {
+    Place at = putOnTerminal(pen.at, 1);
+    if (blank == 0) place = at;
+  }
+  pen.consoleColumn += width;
+  return {place, offset, length, pen.at};
+}
+
+// What does not fit the rest of the terminal's row goes on at the start of its next, where the
+// terminal itself puts it.
+EditorRenderer::Place EditorRenderer::putOnTerminal(Place& at, int width) const {
+  if (at.column + width > columns_) at = {at.row + 1, 0};
+  Place place = at;
+  at.column += width;
+  return place;
+}
+
+EditorRenderer::Layout EditorRenderer::layOut(std::string_view text, Pen from) const {
+  Layout layout{{}, from};
+  for (std::size_t i = 0; i < text.size(); i += layout.cells.back().length)
+    layout.cells.push_back(placeCharacter(layout.end, text, i));
+  return layout;
 }
 
 EditorRenderer::Place EditorRenderer::insertionPlace(const Layout& layout,
                                                      std::size_t cursor) const {
   for (const Cell& cell : layout.cells)
     if (cell.offset == cursor) return cell.place;
-  if (layout.end.column == kScreenWidth) return {layout.end.row + 1, 0};
-  return layout.end;
+  const Pen& end = layout.end;
+  if (end.consoleColumn == kScreenWidth || end.at.column >= columns_) return {end.at.row + 1, 0};
+  return end.at;
 }
 
 void EditorRenderer::nextRow() {
@@ -58,13 +90,13 @@ void EditorRenderer::nextRow() {
 }
 
 void EditorRenderer::eraseRestOfRow() {
-  // Behind a full row the terminal may hold its cursor on the last column: nothing to erase.
-  if (at_.column < kScreenWidth) screen_.writeControl("\x1b[K");
+  // Behind a full row the terminal holds its cursor on the last column: nothing to erase.
+  if (at_.column < columns_) screen_.writeControl("\x1b[K");
 }
 
 void EditorRenderer::moveTo(Place place) {
   if (place == at_) return;
-  if (at_.column == kScreenWidth) {
+  if (at_.column == columns_) {
     screen_.writeControl("\r");
     at_.column = 0;
   }
@@ -92,20 +124,21 @@ void EditorRenderer::moveTo(Place place) {
 void EditorRenderer::writeChanges(const Big5Text& line, const Layout& next, const Layout& old) {
   std::vector<int> oldRowEnds;  // the column where the old line ends on each row
   for (const Cell& cell : old.cells) {
-    oldRowEnds.resize(static_cast<std::size_t>(cell.place.row) + 1, 0);
-    oldRowEnds.back() = endOf(cell).column;
+    oldRowEnds.resize(static_cast<std::size_t>(cell.end.row) + 1, 0);
+    if (cell.end.row != cell.place.row)
+      oldRowEnds[static_cast<std::size_t>(cell.place.row)] = columns_;
+    oldRowEnds.back() = cell.end.column;
   }
   auto eraseBehind = [&](Place end) {
     auto row = static_cast<std::size_t>(end.row);
-    if (end.column >= kScreenWidth || row >= oldRowEnds.size() || oldRowEnds[row] <= end.column)
-      return;
+    if (end.column >= columns_ || row >= oldRowEnds.size() || oldRowEnds[row] <= end.column) return;
     moveTo(end);
     eraseRestOfRow();
   };
   auto oldCell = old.cells.begin();
-  Place end{0, startColumn_};
+  Place end = lead_.end.at;
   for (const Cell& cell : next.cells) {
-    if (cell.place.row != end.row) eraseBehind(end);  // a two-column character went on
+    if (cell.place.row != end.row) eraseBehind(end);  // the line goes on on the next row
     while (oldCell != old.cells.end() &&
            (oldCell->place.row < cell.place.row ||
             (oldCell->place.row == cell.place.row && oldCell->place.column < cell.place.column)))
@@ -113,11 +146,8 @@ void EditorRenderer::writeChanges(const Big5Text& line, const Layout& next, cons
     bool shown = oldCell != old.cells.end() && oldCell->place == cell.place &&
                  std::string_view(drawn_).substr(oldCell->offset, oldCell->length) ==
                      std::string_view(line).substr(cell.offset, cell.length);
-    if (!shown) {
-      moveTo(cell.place);
-      writeCell(line, cell);
-    }
-    end = endOf(cell);
+    if (!shown) rewrite(line, cell);
+    end = cell.end;
   }
   eraseBehind(end);
   for (auto row = static_cast<std::size_t>(end.row) + 1; row < oldRowEnds.size(); ++row) {
@@ -126,47 +156,100 @@ void EditorRenderer::writeChanges(const Big5Text& line, const Layout& next, cons
   }
 }
 
+// Characters taken back from the end are backed over with blanks; when that would cross the
+// start of a row, the prompt row and the line start again on a new row. Characters added are
+// written on, each console row on a row of its own.
+void EditorRenderer::drawAtEnd(const Big5Text& line) {
+  Layout old = layOutLine(drawn_);
+  auto stays = [&](const Cell& cell) {
+    return cell.offset + cell.length <= line.size() &&
+           std::string_view(line).substr(cell.offset, cell.length) ==
+               std::string_view(drawn_).substr(cell.offset, cell.length);
+  };
+  std::size_t kept = 0;
+  while (kept < old.cells.size() && stays(old.cells[kept])) ++kept;
+  std::size_t keptBytes = kept < old.cells.size() ? old.cells[kept].offset : drawn_.size();
+  Pen keptEnd = layOutLine(std::string_view(drawn_).substr(0, keptBytes)).end;
+  bool takesBack = kept < old.cells.size();
+  if (takesBack && (keptEnd.at.row != old.end.at.row || old.end.at.column >= columns_)) {
+    screen_.writeControl("\r\n");
+    drawn_ = line;
+    return drawFromRowStart();
+  }
+  for (std::size_t i = old.cells.size(); i > kept; --i) {
+    std::string back(old.cells[i - 1].length, '\b');
+    screen_.writeControl(back + std::string(back.size(), ' ') + back);
+  }
+  int row = keptEnd.at.row;
+  for (const Cell& cell : layOutLine(line).cells) {
+    if (cell.offset < keptBytes) continue;
+    if (cell.place.row != row) screen_.writeControl("\r\n");
+    row = cell.place.row;
+    screen_.write(std::string_view(line).substr(cell.offset, cell.length));
+  }
+}
+
 void EditorRenderer::writeCell(std::string_view text, const Cell& cell) {
   screen_.write(text.substr(cell.offset, cell.length));
-  at_ = endOf(cell);
+  at_ = cell.end;
+  rows_ = std::max(rows_, at_.row);
+}
+
+void EditorRenderer::rewrite(std::string_view text, const Cell& cell) {
+  moveTo(cell.place);
+  writeCell(text, cell);
 }
 
 void EditorRenderer::draw(const Big5Text& line, std::size_t cursor, bool beep) {
   if (beep) screen_.write("\a");
-  Layout next = layOut(line, startColumn_);
-  writeChanges(line, next, layOut(drawn_, startColumn_));
+  if (movesCursor_) {
+    Layout next = layOutLine(line);
+    writeChanges(line, next, layOutLine(drawn_));
+    moveTo(insertionPlace(next, cursor));
+  } else {
+    drawAtEnd(line);
+  }
   drawn_ = line;
   drawnCursor_ = cursor;
-  moveTo(insertionPlace(next, cursor));
   screen_.flush();
 }
 
 void EditorRenderer::finish() {
-  Layout layout = layOut(drawn_, startColumn_);
-  Place end = layout.end;
-  if (end.column < kScreenWidth) {
-    moveTo(end);
-  } else if (!layout.cells.empty() && layout.cells.back().place.row == end.row) {
-    // Only writing the row's last character again puts the cursor behind a full row.
-    moveTo(layout.cells.back().place);
-    writeCell(drawn_, layout.cells.back());
-  } else if (Layout prompt = layOut(promptRow_, 0);
-             !prompt.cells.empty() && prompt.end == Place{0, kScreenWidth}) {
-    moveTo(prompt.cells.back().place);
-    writeCell(promptRow_, prompt.cells.back());
+  if (movesCursor_) {
+    Layout layout = layOutLine(drawn_);
+    // Only writing a full row's last character again puts the cursor behind it.
+    if (layout.end.at.column < columns_)
+      moveTo(layout.end.at);
+    else if (!layout.cells.empty())
+      rewrite(drawn_, layout.cells.back());
+    else if (!lead_.cells.empty())
+      rewrite(leadText_, lead_.cells.back());
   }
   screen_.flush();
 }
 
-void EditorRenderer::redrawAll() {
-  screen_.writeControl("\r\x1b[J");
-  screen_.write(promptRow_);
-  at_ = {0, std::min(layOut(promptRow_, 0).end.column, kScreenWidth)};
-  rows_ = 0;
-  moveTo({0, startColumn_});
+void EditorRenderer::drawFromRowStart() {
+  screen_.write(leadText_);
+  at_ = lead_.end.at;
+  rows_ = at_.row;
   Big5Text line = std::move(drawn_);
   drawn_.clear();
   draw(line, drawnCursor_);
+}
+
+void EditorRenderer::redrawAll() {
+  screen_.writeControl(movesCursor_ ? "\r\x1b[J" : "\r");
+  drawFromRowStart();
+}
+
+// A terminal that keeps its rows when the window changes (xterm) still has the drawing where it
+// was, with the cursor on the row it stood on.
+void EditorRenderer::resize(int columns) {
+  if (!movesCursor_) return;
+  if (at_.row > 0) screen_.writeControl(csi(at_.row, 'A'));
+  screen_.writeControl("\r\x1b[J");
+  setColumns(columns);
+  drawFromRowStart();
 }
 
 }  // namespace vx

@@ -5,18 +5,22 @@
 #include <cstdlib>
 
 #include "platform/terminal/pipe_terminal.h"
+#include "platform/terminal/terminal_kind.h"
 #include "platform/terminal/tty_terminal.h"
 
 namespace vx {
 
 HostTerminal openHostTerminal(Charset& charset) {
   bool outputIsTerminal = isatty(STDOUT_FILENO);
+  TerminalKind kind = outputIsTerminal ? terminalKindOf(std::getenv("TERM")) : TerminalKind{};
+  bool movesCursor = outputIsTerminal && kind.movesCursor;
   const char* noColour = std::getenv("NO_COLOR");
-  bool colours = outputIsTerminal && !(noColour && *noColour);
+  bool colours = movesCursor && !(noColour && *noColour);
   HostTerminal host;
-  host.screen = std::make_unique<ScreenOutput>(STDOUT_FILENO, charset, outputIsTerminal, colours);
+  host.screen = std::make_unique<ScreenOutput>(STDOUT_FILENO, charset, movesCursor, colours);
   if (outputIsTerminal && isatty(STDIN_FILENO))
-    host.terminal = std::make_unique<TtyTerminal>(STDIN_FILENO, *host.screen, charset, colours);
+    host.terminal =
+        std::make_unique<TtyTerminal>(STDIN_FILENO, *host.screen, charset, colours, kind);
   else
     host.terminal = std::make_unique<PipeTerminal>(STDIN_FILENO, *host.screen, charset, colours);
   return host;

@@ -1,6 +1,8 @@
 #include "platform/terminal/key_decoder.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <initializer_list>
 #include <span>
 #include <utility>
@@ -13,8 +15,9 @@ namespace {
 using A = KeyAction;
 
 constexpr unsigned char kEsc = 0x1B;
-// A terminal writes a whole sequence at once; a lone Esc has nothing behind it for a while.
-constexpr std::chrono::milliseconds kSequenceWait{30};
+// A local terminal writes a whole sequence at once; over a network link its bytes can come apart.
+constexpr std::chrono::milliseconds kDefaultSequenceWait{100};
+constexpr long kLongestSequenceWait = 10000;
 // The rest of a character split across reads is already on its way.
 constexpr std::chrono::milliseconds kCharacterWait{250};
 
@@ -57,12 +60,30 @@ constexpr SequenceKey kCursorKeys[] = {
 // rxvt's Shift+Right and Shift+Left.
 constexpr SequenceKey kCsiKeys[] = {{'c', A::Right, A::Right}, {'d', A::Left, A::Left}};
 
-// rxvt's Ctrl+Right and Ctrl+Left, and the keypad's Enter.
+// Without parameters: rxvt's Ctrl+Right and Ctrl+Left, PuTTY's and old tmux's Ctrl+Right and
+// Ctrl+Left with the cursor keys in normal mode (the mode the keyboard is taken in, where plain
+// arrows come as "ESC [ C" and "ESC [ D"), and the keypad's Enter.
 constexpr SequenceKey kSs3Keys[] = {
-    {'c', A::WordRight, A::WordRight},
-    {'d', A::WordLeft, A::WordLeft},
+    {'c', A::WordRight, A::WordRight}, {'d', A::WordLeft, A::WordLeft},
+    {'C', A::WordRight, A::WordRight}, {'D', A::WordLeft, A::WordLeft},
     {'M', A::Enter, A::Enter},
 };
+
+struct WholeSequence {
+  std::string_view body;  // what follows "ESC ["
+  KeyAction action;
+};
+
+// Keys whose whole sequence says what they are: st's Delete, Insert and Ctrl+End with its keypad
+// in normal mode, and the Insert of the ANSI and SCO consoles.
+constexpr WholeSequence kWholeCsiKeys[] = {
+    {"P", A::Delete},       {"4h", A::ToggleInsert}, {"J", A::EraseToEnd},
+    {"@", A::ToggleInsert}, {"L", A::ToggleInsert},
+};
+
+// A mouse report of the oldest form: "ESC [ M" and three bytes of any value.
+constexpr std::string_view kMouseReport = "M";
+constexpr std::size_t kMouseReportLength = 6;
 
 // The brackets around pasted text (200, 201) are ignored: the text itself comes as typed.
 constexpr SequenceKey kNumberedKeys[] = {
@@ -121,15 +142,23 @@ KeyAction csiAction(std::string_view parameters, char final) {
     case '$':
       return actionOf({kNumberedKeys}, number, false);
     default:
-      return actionOf({kCsiKeys, kCursorKeys}, final, withCtrl);
+      // Some terminals give the modifier alone: "ESC [ 5 D" for Ctrl+Left.
+      return actionOf({kCsiKeys, kCursorKeys}, final, withCtrl || holdsCtrl(number));
   }
 }
 
 KeyAction ss3Action(std::string_view parameters, char final) {
   auto numbers = numbersOf(parameters);
   if (!numbers) return A::Beep;
-  bool withCtrl = holdsCtrl(numbers->back());  // old xterms send "ESC O 5 D" for Ctrl+Left
-  return actionOf({kSs3Keys, kCursorKeys}, final, withCtrl);
+  if (parameters.empty()) return actionOf({kSs3Keys, kCursorKeys}, final, false);
+  // Old xterms send "ESC O 5 D" for Ctrl+Left.
+  return actionOf({kCursorKeys}, final, holdsCtrl(numbers->back()));
+}
+
+std::optional<KeyAction> wholeCsiAction(std::string_view body) {
+  auto row = std::ranges::find(kWholeCsiKeys, body, &WholeSequence::body);
+  if (row == std::end(kWholeCsiKeys)) return std::nullopt;
+  return row->action;
 }
 
 // The 0-based column of a cursor position report's "row;column"; both numbers must be there.
@@ -142,8 +171,19 @@ std::optional<int> reportedColumnOf(std::string_view parameters) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(Charset& charset, unsigned char eraseByte)
-    : charset_(charset), eraseByte_(eraseByte) {}
+std::chrono::milliseconds sequenceWaitFrom(const char* escDelay) {
+  if (!escDelay || !*escDelay) return kDefaultSequenceWait;
+  char* end = nullptr;
+  errno = 0;
+  long milliseconds = std::strtol(escDelay, &end, 10);
+  if (errno != 0 || *end != '\0' || milliseconds < 0 || milliseconds > kLongestSequenceWait)
+    return kDefaultSequenceWait;
+  return std::chrono::milliseconds(milliseconds);
+}
+
+KeyDecoder::KeyDecoder(Charset& charset, unsigned char eraseByte,
+                       std::chrono::milliseconds sequenceWait)
+    : charset_(charset), eraseByte_(eraseByte), sequenceWait_(sequenceWait) {}
 
 void KeyDecoder::feed(std::string_view bytes) {
   bytes_ += bytes;
@@ -158,7 +198,7 @@ void KeyDecoder::clear() {
 
 std::optional<std::chrono::milliseconds> KeyDecoder::waitForRest() const {
   if (bytes_.empty() || complete_) return std::nullopt;
-  return static_cast<unsigned char>(bytes_[0]) == kEsc ? kSequenceWait : kCharacterWait;
+  return static_cast<unsigned char>(bytes_[0]) == kEsc ? sequenceWait_ : kCharacterWait;
 }
 
 void KeyDecoder::awaitCursorReport() {
@@ -195,8 +235,10 @@ std::optional<Key> KeyDecoder::decodeKey() {
                                                       : decodeCharacter();
     if (decoded.length == 0) {
       if (!complete_) return std::nullopt;
-      // The sequence was never finished: the Esc key on its own.
-      decoded = Decoded{1, act(A::EraseLine)};
+      // Nothing more came: the Esc key on its own, or one key whose sequence was cut short (Alt+[
+      // says "ESC [" and no more).
+      decoded =
+          bytes_.size() == 1 ? Decoded{1, act(A::EraseLine)} : Decoded{bytes_.size(), act(A::Beep)};
     }
     bytes_.erase(0, decoded.length);
     if (bytes_.empty()) complete_ = false;
@@ -207,11 +249,12 @@ std::optional<Key> KeyDecoder::decodeKey() {
   return std::nullopt;
 }
 
-KeyDecoder::Decoded KeyDecoder::decodeEscape() const {
+KeyDecoder::Decoded KeyDecoder::decodeEscape() {
   std::size_t size = bytes_.size();
   if (size < 2) return {};
   char introducer = bytes_[1];
-  if (introducer != '[' && introducer != 'O') return {1, act(A::EraseLine)};
+  if (introducer == static_cast<char>(kEsc)) return {1, act(A::EraseLine)};
+  if (introducer != '[' && introducer != 'O') return decodeAltKey();
   bool csi = introducer == '[';
   if (csi && size > 2 && bytes_[2] == '[') {  // the Linux console's F1 to F5
     if (size < 4) return {};
@@ -229,9 +272,25 @@ KeyDecoder::Decoded KeyDecoder::decodeEscape() const {
   // A broken sequence is dropped up to the byte that broke it.
   if (!isFinal) return {i, act(A::Beep)};
   std::string_view parameters = std::string_view(bytes_).substr(2, parametersEnd - 2);
-  if (csi && final == 'R' && awaitingReport_ && i == parametersEnd)
-    if (auto column = reportedColumnOf(parameters)) return {i + 1, {}, column};
+  if (csi) {
+    std::string_view body = std::string_view(bytes_).substr(2, i - 1);
+    if (body == kMouseReport)
+      return size < kMouseReportLength ? Decoded{} : Decoded{kMouseReportLength, act(A::Ignore)};
+    if (auto action = wholeCsiAction(body)) return {i + 1, act(*action)};
+    if (final == 'R' && awaitingReport_ && i == parametersEnd)
+      if (auto column = reportedColumnOf(parameters)) return {i + 1, {}, column};
+  }
   return {i + 1, act(csi ? csiAction(parameters, final) : ss3Action(parameters, final))};
+}
+
+// Alt held with a key makes the terminal send Esc and the key's own bytes at once: a key
+// without a character, as is the Linux console's Shift+Tab ("ESC TAB").
+KeyDecoder::Decoded KeyDecoder::decodeAltKey() {
+  std::string_view key = std::string_view(bytes_).substr(1);
+  if (static_cast<unsigned char>(key[0]) < 0x80) return {2, act(A::Beep)};
+  int length = charset_.characterLength(key);
+  if (length == 0) return {};
+  return {1 + static_cast<std::size_t>(std::max(length, 1)), act(A::Beep)};
 }
 
 KeyDecoder::Decoded KeyDecoder::decodeControl(unsigned char byte) const {

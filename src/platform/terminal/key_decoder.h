@@ -17,10 +17,15 @@ namespace vx {
 // converted to Big5. Bytes may arrive in any pieces; a key is only taken once it is complete.
 // The terminal's answer to where its cursor stands comes in the same stream and is parsed here
 // too, kept apart from the keys.
+// How long the rest of a key's sequence may take, from the ESCDELAY variable's milliseconds as
+// curses programs read it (null or not a number: the default).
+std::chrono::milliseconds sequenceWaitFrom(const char* escDelay);
+
 class KeyDecoder {
  public:
-  // `eraseByte` is the terminal's erase character (0 when it has none).
-  KeyDecoder(Charset& charset, unsigned char eraseByte);
+  // `eraseByte` is the terminal's erase character (0 when it has none); `sequenceWait` how long
+  // the rest of a key's sequence may take after each byte of it.
+  KeyDecoder(Charset& charset, unsigned char eraseByte, std::chrono::milliseconds sequenceWait);
 
   void feed(std::string_view bytes);
   // Nothing while the bytes left are empty or could still grow into a longer sequence.
@@ -49,12 +54,14 @@ class KeyDecoder {
     std::optional<int> reportedColumn;  // instead of the key
   };
   std::optional<Key> decodeKey();
-  Decoded decodeEscape() const;
+  Decoded decodeEscape();
+  Decoded decodeAltKey();
   Decoded decodeControl(unsigned char byte) const;
   Decoded decodeCharacter();
 
   Charset& charset_;
   unsigned char eraseByte_;
+  std::chrono::milliseconds sequenceWait_;
   std::string bytes_;
   bool complete_ = false;
   bool awaitingReport_ = false;

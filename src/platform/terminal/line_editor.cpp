@@ -9,6 +9,21 @@ bool isAsciiLetterOrDigit(unsigned char byte) {
   return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
          (byte >= '0' && byte <= '9');
 }
+
+bool actsAtEnd(KeyAction action) {
+  switch (action) {
+    case KeyAction::Character:
+    case KeyAction::Tab:
+    case KeyAction::Backspace:
+    case KeyAction::EraseLine:
+    case KeyAction::Enter:
+    case KeyAction::Break:
+    case KeyAction::Ignore:
+      return true;
+    default:
+      return false;
+  }
+}
 }  // namespace
 
 // Trail bytes can look like lead bytes, so the characters are counted from the start.
@@ -56,6 +71,7 @@ bool LineEditor::typeTab() {
 }
 
 LineEditor::Outcome LineEditor::apply(const Key& key) {
+  if (atEndOnly_ && !actsAtEnd(key.action)) return Outcome::Beep;
   bool keepsInsert = false;
   Outcome outcome = Outcome::Edited;
   switch (key.action) {

@@ -14,6 +14,10 @@ class LineEditor {
  public:
   enum class Outcome { Edited, Beep, Accepted, Broken };
 
+  // `atEndOnly`: the terminal cannot move its cursor over the line, so only the keys that act at
+  // its end (typing, Backspace, erasing the line, Enter, the break) do; the others beep.
+  explicit LineEditor(bool atEndOnly = false) : atEndOnly_(atEndOnly) {}
+
   Outcome apply(const Key& key);
   const Big5Text& text() const { return text_; }
   std::size_t cursor() const { return cursor_; }
@@ -27,6 +31,7 @@ class LineEditor {
   std::size_t wordLeft() const;
   std::size_t wordRight() const;
 
+  bool atEndOnly_;
   Big5Text text_;
   std::size_t cursor_ = 0;
   bool inserting_ = false;

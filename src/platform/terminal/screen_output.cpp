@@ -45,12 +45,23 @@ void ScreenOutput::putReplacement(int columns) {
   if (columns == 2) pending_ += ' ';
 }
 
+// As putCharacter and putForeign draw it; the replacement mark takes one column.
+int ScreenOutput::glyphColumns(std::string_view big5Character) {
+  if (auto original = charset_.foreignCharacters()->originalOf(big5Character)) {
+    int width = terminalWidth(*original);
+    if (width < 0 || charset_.fromUnicode(*original).empty()) return 1;
+    return std::min(width, 2);
+  }
+  if (charset_.fromBig5(big5Character).empty()) return 1;
+  return terminalWidth(charset_.codePointOf(big5Character)) < 2 ? 1 : 2;
+}
+
 void ScreenOutput::putCharacter(std::string_view big5, int columns) {
   if (auto original = charset_.foreignCharacters()->originalOf(big5)) return putForeign(*original);
   std::string shown = charset_.fromBig5(big5);
   if (shown.empty()) return putReplacement(columns);
   pending_ += shown;
-  if (columns == 2 && terminalWidth(charset_.codePointOf(big5)) < 2) pending_ += ' ';
+  if (columns == 2 && glyphColumns(big5) < 2) pending_ += ' ';
 }
 
 // The character as it came in, padded to the two columns of its code. A stray byte, a character

@@ -19,6 +19,9 @@ class ScreenOutput {
   ~ScreenOutput();
 
   void write(std::string_view screenBytes);
+  // The columns the terminal gives the glyph of a two-byte Big5 character; a blank written
+  // behind a one-column glyph makes up the second.
+  int glyphColumns(std::string_view big5Character);
   // Bytes for the terminal as they stand: the line editor's cursor movements and erasures.
   void writeControl(std::string_view terminalBytes) { pending_ += terminalBytes; }
   void setColour(int colour);

@@ -13,7 +13,7 @@ namespace vx {
 namespace {
 
 constexpr int kPassedOn[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kWhileReading[] = {SIGTSTP, SIGCONT};
+constexpr int kWhileReading[] = {SIGTSTP, SIGCONT, SIGWINCH};
 constexpr int kFatal[] = {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kSignalLimit = 65;
 

@@ -10,9 +10,9 @@ struct RunSignalled {
 // The signals that end, interrupt or pause the run while the user's terminal is the console.
 // SIGINT, SIGTERM and SIGHUP are handed to the keyboard loop through a pipe it waits on, so the
 // run ends through main with the files closed and the terminal restored; SIGINT is ignored
-// while a command runs, as the command gets it. While keys are read, SIGTSTP and SIGCONT come
-// through the pipe too. The signals that end the program where it stands restore the terminal
-// first. Signals ignored when the program started stay ignored. One instance at a time.
+// while a command runs, as the command gets it. While keys are read, SIGTSTP, SIGCONT and
+// SIGWINCH come through the pipe too. The signals that end the program where it stands restore the
+// terminal first. Signals ignored when the program started stay ignored. One instance at a time.
 class TerminalSignals {
  public:
   // `colours`: the screen shows colours, to be reset when the program dies.

@@ -1,15 +1,18 @@
 #include "platform/terminal/tty_terminal.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <iterator>
 
 #include "platform/terminal/line_editor.h"
+#include "runtime/screen/screen_model.h"
 #include "state/errors.h"
 
 namespace vx {
@@ -24,12 +27,14 @@ constexpr auto kReportWait = std::chrono::milliseconds(250);
 
 }  // namespace
 
-TtyTerminal::TtyTerminal(int inputFd, ScreenOutput& screen, Charset& charset, bool colours)
+TtyTerminal::TtyTerminal(int inputFd, ScreenOutput& screen, Charset& charset, bool colours,
+                         TerminalKind kind)
     : fd_(inputFd),
       screen_(screen),
+      kind_(std::move(kind)),
       raw_(inputFd),
       signals_(colours),
-      decoder_(charset, raw_.eraseByte()) {}
+      decoder_(charset, raw_.eraseByte(), sequenceWaitFrom(std::getenv("ESCDELAY"))) {}
 
 TtyTerminal::~TtyTerminal() { releaseKeyboard(); }
 
@@ -39,10 +44,35 @@ TtyTerminal::~TtyTerminal() { releaseKeyboard(); }
 void TtyTerminal::takeKeyboard() {
   if (!keyboard_) {
     signals_.setReading(true);
-    raw_.enter();
+    enterRaw();
     keyboard_ = true;
   }
   screen_.flush();
+}
+
+// A command or the shell may have left the cursor keys in application mode, where their
+// sequences would be taken for others. The normal mode they are put in is the one the shell
+// expects, so nothing has to be undone when the keyboard is given back.
+void TtyTerminal::enterRaw() {
+  raw_.enter();
+  screen_.writeControl(kind_.normalKeys);
+}
+
+int TtyTerminal::columns() const {
+  winsize size{};
+  if (ioctl(fd_, TIOCGWINSZ, &size) < 0 || size.ws_col == 0) return kScreenWidth;
+  return size.ws_col;
+}
+
+// A line feed typed while a command ran is the Enter key: the terminal's own mode turned its
+// carriage return into a line feed (ICRNL) as it came.
+ssize_t TtyTerminal::readByte(char& byte) {
+  ssize_t n = ::read(fd_, &byte, 1);
+  if (n == 1 && cookedBytes_ > 0) {
+    --cookedBytes_;
+    if (byte == '\n') byte = '\r';
+  }
+  return n;
 }
 
 void TtyTerminal::releaseKeyboard() {
@@ -69,12 +99,12 @@ void TtyTerminal::stopForShell(EditorRenderer* renderer) {
   raw_.leave();
   TerminalSignals::stopProgram();
   // Continued: SIGCONT's note brings the redraw (none comes when the stop was refused).
-  raw_.enter();
+  enterRaw();
   screen_.restoreColour();
 }
 
 void TtyTerminal::continueAfterStop(EditorRenderer* renderer) {
-  raw_.enter();
+  enterRaw();
   if (renderer) renderer->redrawAll();
 }
 
@@ -95,6 +125,7 @@ TtyTerminal::Wake TtyTerminal::awaitBytes(EditorRenderer* renderer) {
       return Wake::Bytes;
     }
     if (fds[1].revents & POLLIN) {
+      bool resized = false;
       while (int signal = signals_.take()) {
         if (signal == SIGINT) return Wake::Interrupt;
         if (signal == SIGTERM || signal == SIGHUP) {
@@ -103,13 +134,15 @@ TtyTerminal::Wake TtyTerminal::awaitBytes(EditorRenderer* renderer) {
         }
         if (signal == SIGTSTP) stopForShell(renderer);
         if (signal == SIGCONT) continueAfterStop(renderer);
+        resized = resized || signal == SIGWINCH;
       }
+      if (resized && renderer && kind_.movesCursor) renderer->resize(columns());
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       // One byte at a time: what follows the key that ends a read stays in the terminal for
       // whoever reads next, a command run from the line, say.
       char byte;
-      ssize_t n = ::read(fd_, &byte, 1);
+      ssize_t n = readByte(byte);
       if (n > 0) {
         decoder_.feed(std::string_view(&byte, 1));
         return Wake::Bytes;
@@ -121,8 +154,8 @@ TtyTerminal::Wake TtyTerminal::awaitBytes(EditorRenderer* renderer) {
 
 TypedLine TtyTerminal::readLine(int column) {
   takeKeyboard();
-  LineEditor editor;
-  EditorRenderer renderer(screen_, row_, column);
+  LineEditor editor(!kind_.movesCursor);
+  EditorRenderer renderer(screen_, row_, column, columns(), kind_.movesCursor);
   bool beep = false;
   for (;;) {
     while (auto key = decoder_.next()) {
@@ -164,6 +197,7 @@ void TtyTerminal::requestKey() {
   takeKeyboard();
   tcflush(fd_, TCIFLUSH);
   decoder_.clear();
+  cookedBytes_ = 0;
   // Interrupts that came before the request do not answer it; an ending signal does.
   while (int signal = signals_.take())
     if (signal == SIGTERM || signal == SIGHUP) return;
@@ -184,6 +218,9 @@ std::optional<int> TtyTerminal::resume() {
   row_.clear();
   screen_.restoreColour();
   takeKeyboard();
+  int waiting = 0;
+  cookedBytes_ = ioctl(fd_, FIONREAD, &waiting) == 0 ? static_cast<std::size_t>(waiting) : 0;
+  if (!kind_.movesCursor) return std::nullopt;
   return cursorColumn();
 }
 
@@ -202,7 +239,7 @@ std::optional<int> TtyTerminal::cursorColumn() {
     int ready = left.count() > 0 ? poll(&fd, 1, static_cast<int>(left.count())) : 0;
     if (ready < 0 && errno == EINTR) continue;
     char byte;
-    if (ready <= 0 || ::read(fd_, &byte, 1) != 1) break;
+    if (ready <= 0 || readByte(byte) != 1) break;
     decoder_.feed(std::string_view(&byte, 1));
   }
   decoder_.stopAwaitingCursorReport();

@@ -1,21 +1,27 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
+
 #include "platform/charset.h"
 #include "platform/terminal/editor_renderer.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/raw_mode.h"
 #include "platform/terminal/screen_output.h"
+#include "platform/terminal/terminal_kind.h"
 #include "platform/terminal/terminal_signals.h"
 #include "runtime/screen/terminal.h"
 
 namespace vx {
 
 // The user's terminal as keyboard and screen: lines edited in raw mode, single keys, and the
-// signals that end or pause the run taken in the keyboard loop. The terminal is raw from the
-// first read on and has its own settings back while a command runs and at every end.
+// signals that end or pause the run or change the window's size taken in the keyboard loop. The
+// terminal is raw, with its cursor keys in normal mode, from the first read on and has its own
+// settings back while a command runs and at every end.
 class TtyTerminal : public Terminal {
  public:
-  TtyTerminal(int inputFd, ScreenOutput& screen, Charset& charset, bool colours);
+  TtyTerminal(int inputFd, ScreenOutput& screen, Charset& charset, bool colours, TerminalKind kind);
   ~TtyTerminal() override;
   TtyTerminal(const TtyTerminal&) = delete;
   TtyTerminal& operator=(const TtyTerminal&) = delete;
@@ -33,6 +39,9 @@ class TtyTerminal : public Terminal {
  private:
   enum class Wake { Bytes, Interrupt, Ended };
   std::optional<int> cursorColumn();
+  int columns() const;
+  void enterRaw();
+  ssize_t readByte(char& byte);
   void takeKeyboard();
   void releaseKeyboard();
   // Waits until bytes are fed to the decoder or a signal interrupts or ends the wait; a stop
@@ -44,12 +53,14 @@ class TtyTerminal : public Terminal {
 
   int fd_;
   ScreenOutput& screen_;
+  TerminalKind kind_;
   RawMode raw_;
   TerminalSignals signals_;
   KeyDecoder decoder_;
   Big5Text row_;  // the screen bytes written since the cursor last went to a row's start
   int endingSignal_ = 0;
-  bool keyboard_ = false;  // raw, with the stop signals routed to the keyboard loop
+  std::size_t cookedBytes_ = 0;  // typed while a command ran, still to be read
+  bool keyboard_ = false;        // raw, with the stop signals routed to the keyboard loop
 };
 
 }  // namespace vx

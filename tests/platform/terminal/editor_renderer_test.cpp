@@ -21,17 +21,20 @@ namespace {
 using A = KeyAction;
 using Position = testing::VtermScreen::Position;
 
-// A line edited behind a prompt, drawn by the renderer on an emulated 80-column terminal, and
-// the console's model of the same prompt and line to hold it against.
+// A line edited behind a prompt, drawn by the renderer on an emulated terminal of some width,
+// and what a terminal of that width must show for the same prompt and line: the console's rows
+// written out plainly, each wrapped by the terminal where it is wider.
 class EditedLine {
  public:
-  explicit EditedLine(const Big5Text& prompt) : prompt_(prompt) {
+  explicit EditedLine(const Big5Text& prompt, int columns = kScreenWidth, bool movesCursor = true)
+      : terminal(kRows, columns), prompt_(prompt), columns_(columns) {
     pipe2(fds_, O_NONBLOCK | O_CLOEXEC);
     screen_ = std::make_unique<ScreenOutput>(fds_[1], utf8_, true, false);
     screen_->write(prompt);
     ScreenModel model;
     model.layOut(prompt, false);
-    renderer_ = std::make_unique<EditorRenderer>(*screen_, prompt, model.column());
+    renderer_ =
+        std::make_unique<EditorRenderer>(*screen_, prompt, model.column(), columns, movesCursor);
     renderer_->draw(editor_.text(), editor_.cursor());
     pump();
   }
@@ -59,28 +62,45 @@ class EditedLine {
     renderer_->redrawAll();
     pump();
   }
+  void resize(int columns) {
+    columns_ = columns;
+    terminal.resize(kRows, columns);
+    renderer_->resize(columns);
+    pump();
+  }
 
-  // The prompt and the line as the console's model lays them out, as UTF-8 rows.
-  std::string modelText() {
+  // `after`: screen bytes the console writes behind the line.
+  std::string expectedText(std::string_view after = {}) {
     ScreenModel model;
     std::string bytes = model.layOut(prompt_, false);
     bytes += model.layOut(editor_.text(), false);
-    return shownText(bytes);
+    bytes += model.layOut(after);
+    testing::VtermScreen reference(kRows, columns_);
+    reference.feed(terminalBytes(bytes));
+    return reference.text();
   }
-  // Where the model puts the next character typed at the editor's cursor.
-  Position modelCursor() {
-    ScreenModel model;
+  // Where the character under the editor's cursor, or one typed at the end, goes there: a mark
+  // of the same width stands in for it.
+  Position expectedCursor() {
     const Big5Text& line = editor_.text();
+    std::size_t cursor = editor_.cursor();
+    bool twoBytes = cursor < line.size() && characterLengthAt(line, cursor) == 2;
+    bool wideGlyph =
+        twoBytes && wcwidth(static_cast<wchar_t>(utf8_.codePointOf(line.substr(cursor, 2)))) == 2;
+    const char* mark = wideGlyph ? "＃" : twoBytes ? "§" : "#";
+    ScreenModel model;
     std::string bytes = model.layOut(prompt_, false);
-    bytes += model.layOut(line.substr(0, editor_.cursor()), false);
-    int row = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
-    bool atEnd = editor_.cursor() == line.size();
-    int width = !atEnd && isLeadByte(static_cast<unsigned char>(line[editor_.cursor()])) ? 2 : 1;
-    if (model.column() + width > kScreenWidth) return {row + 1, 0};
-    return {row, model.column()};
+    bytes += model.layOut(line.substr(0, cursor), false);
+    bytes += model.layOut(big5(mark), false);
+    testing::VtermScreen reference(kRows, columns_);
+    reference.feed(terminalBytes(bytes));
+    char32_t markCode = wideGlyph ? U'＃' : twoBytes ? U'§' : U'#';
+    return reference.lastCell(markCode).value_or(Position{-1, -1});
   }
 
-  testing::VtermScreen terminal{24, 80};
+  static constexpr int kRows = 24;
+  testing::VtermScreen terminal;
+  std::string written;  // everything the renderer wrote
 
  private:
   // As a terminal's output processing does, a line feed starts the row too.
@@ -88,33 +108,33 @@ class EditedLine {
     char bytes[4096];
     ssize_t n;
     while ((n = read(fds_[0], bytes, sizeof bytes)) > 0) {
-      std::string output;
-      for (char c : std::string_view(bytes, static_cast<std::size_t>(n)))
-        output += c == '\n' ? std::string("\r\n") : std::string(1, c);
-      terminal.feed(output);
+      std::string_view chunk(bytes, static_cast<std::size_t>(n));
+      written += chunk;
+      terminal.feed(withCarriageReturns(chunk));
     }
   }
-  std::string shownText(std::string_view big5Bytes) {
+  static std::string withCarriageReturns(std::string_view bytes) {
+    std::string output;
+    for (char c : bytes) output += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return output;
+  }
+  // The console's screen bytes as the terminal gets them.
+  std::string terminalBytes(std::string_view big5Bytes) {
     std::string text;
     for (std::size_t i = 0; i < big5Bytes.size();) {
-      std::size_t length = isLeadByte(static_cast<unsigned char>(big5Bytes[i])) ? 2 : 1;
+      std::size_t length = characterLengthAt(big5Bytes, i);
       std::string_view unit = big5Bytes.substr(i, length);
       i += length;
-      if (unit == "\n") {
-        text.erase(text.find_last_not_of(' ') + 1);
-        text += '\n';
-        continue;
-      }
-      text += utf8_.fromBig5(unit);
+      text += unit == "\n" ? "\r\n" : utf8_.fromBig5(unit);
       // The terminal gives some Big5 characters one column; a blank makes up the second.
       if (length == 2 && wcwidth(static_cast<wchar_t>(utf8_.codePointOf(unit))) == 1) text += ' ';
     }
-    text.erase(text.find_last_not_of(" \n") + 1);
     return text;
   }
 
   Charset utf8_ = *Charset::open("UTF-8");
   Big5Text prompt_;
+  int columns_;
   int fds_[2] = {-1, -1};
   std::unique_ptr<ScreenOutput> screen_;
   std::unique_ptr<EditorRenderer> renderer_;
@@ -123,31 +143,61 @@ class EditedLine {
 
 std::string promptOf(int columns) { return columns ? std::string(columns - 1, 'p') + ">" : ""; }
 
-TEST(EditorRenderer, RandomEditsAlwaysShowTheModel) {
+constexpr int kWidths[] = {40, 60, 79, 80, 132};
+
+TEST(EditorRenderer, RandomEditsShowWhatATerminalOfEachWidthMust) {
   std::setlocale(LC_CTYPE, "C.UTF-8");
   const char* characters[] = {"a", "b", "7", " ", ",", "中", "文", "學", "生", "°"};
   const KeyAction moves[] = {A::Left,         A::Right,      A::Home,     A::End, A::WordLeft,
                              A::WordRight,    A::Backspace,  A::Delete,   A::Tab, A::Beep,
                              A::ToggleInsert, A::EraseToEnd, A::EraseLine};
-  // Prompts that leave the line 0, 4, 79 and 80 columns.
-  for (int promptColumns : {0, 4, 79, 80}) {
-    for (unsigned seed = 1; seed <= 6; ++seed) {
-      EditedLine line(promptOf(promptColumns));
-      std::mt19937 random(seed);
-      std::uniform_int_distribution<int> pick(0, 199);
-      for (int step = 0; step < 600; ++step) {
-        int roll = pick(random);
-        if (roll < 120)
-          line.type(characters[roll % std::size(characters)]);
-        else if (roll < 198)
-          line.press({moves[roll % 11], {}});
-        else
-          line.press({moves[11 + roll % 2], {}});  // the erasures only now and then
-        std::string context = "prompt " + std::to_string(promptColumns) + ", seed " +
-                              std::to_string(seed) + ", step " + std::to_string(step);
-        ASSERT_EQ(line.terminal.text(), line.modelText()) << context;
-        ASSERT_EQ(line.terminal.cursor(), line.modelCursor()) << context;
+  for (int columns : kWidths) {
+    // Prompts that leave the line 0, 4, 79 and 80 columns.
+    for (int promptColumns : {0, 4, 79, 80}) {
+      for (unsigned seed = 1; seed <= (columns == kScreenWidth ? 6u : 2u); ++seed) {
+        EditedLine line(promptOf(promptColumns), columns);
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> pick(0, 199);
+        for (int step = 0; step < 600; ++step) {
+          int roll = pick(random);
+          if (roll < 120)
+            line.type(characters[roll % std::size(characters)]);
+          else if (roll < 198)
+            line.press({moves[roll % 11], {}});
+          else
+            line.press({moves[11 + roll % 2], {}});  // the erasures only now and then
+          std::string context = std::to_string(columns) + " columns, prompt " +
+                                std::to_string(promptColumns) + ", seed " + std::to_string(seed) +
+                                ", step " + std::to_string(step);
+          ASSERT_EQ(line.terminal.text(), line.expectedText()) << context;
+          ASSERT_EQ(line.terminal.cursor(), line.expectedCursor()) << context;
+        }
       }
+    }
+  }
+}
+
+// The window made narrower or wider while a line is edited: the line again at the new width,
+// nothing left of the old drawing.
+TEST(EditorRenderer, ResizedWhileEditing) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  std::string typed;
+  for (int i = 0; i < 150; ++i) typed += i % 7 == 3 ? "學" : std::string(1, 'a' + i % 26);
+  for (int from : kWidths) {
+    for (int to : kWidths) {
+      if (from == to) continue;
+      EditedLine line(big5("C:\\>"), from);
+      line.type(typed);
+      for (int i = 0; i < 30; ++i) line.press({A::Left, {}});
+      line.resize(to);
+      std::string context = std::to_string(from) + " to " + std::to_string(to);
+      ASSERT_EQ(line.terminal.text(), line.expectedText()) << context;
+      ASSERT_EQ(line.terminal.cursor(), line.expectedCursor()) << context;
+      line.press({A::Home, {}});
+      line.type("X");
+      ASSERT_EQ(line.terminal.text(), line.expectedText()) << context;
+      line.press({A::EraseLine, {}});
+      ASSERT_EQ(line.terminal.text(), "C:\\>") << context;
     }
   }
 }
@@ -185,13 +235,15 @@ TEST(EditorRenderer, TwoColumnCharacterNeverStartsInColumn80) {
 
 TEST(EditorRenderer, FinishLeavesTheCursorWhereTheModelHasIt) {
   // Behind a full row the console's line break must not leave an empty row.
-  for (int promptColumns : {10, 80}) {
-    EditedLine line(promptOf(promptColumns));
-    for (int column = promptColumns; column < 80; column += 2) line.type("學");
-    line.press({A::Home, {}});
-    std::string before = line.modelText();
-    line.finishAndWrite("\nNEXT");
-    EXPECT_EQ(line.terminal.text(), before + "\nNEXT") << promptColumns;
+  for (int columns : kWidths) {
+    for (int promptColumns : {10, 40, 80}) {
+      EditedLine line(promptOf(promptColumns), columns);
+      for (int column = promptColumns; column < 80; column += 2) line.type("學");
+      line.press({A::Home, {}});
+      std::string expected = line.expectedText("\nNEXT");
+      line.finishAndWrite("\nNEXT");
+      EXPECT_EQ(line.terminal.text(), expected) << columns << " columns, prompt " << promptColumns;
+    }
   }
   EditedLine line(big5("C:\\>"));
   line.type("ab");
@@ -213,6 +265,30 @@ TEST(EditorRenderer, BeepsAndRedraws) {
   EXPECT_EQ(line.terminal.row(0), "C:\\>你好");
   EXPECT_EQ(line.terminal.row(3), "C:\\>你好");
   EXPECT_EQ(line.terminal.cursor(), (Position{3, 6}));
+}
+
+// Without cursor movement the line changes at its end: blanks back over what is taken back, and
+// where that would cross a row's start, the prompt and the line again on a new row.
+TEST(EditorRenderer, AtTheEndOnlyWithoutCursorMovement) {
+  EditedLine line(big5("C:\\>"), kScreenWidth, false);
+  line.type("a");
+  line.type("b");
+  line.type("中");
+  line.press({A::Backspace, {}});
+  EXPECT_EQ(line.terminal.text(), "C:\\>ab");
+  EXPECT_EQ(line.terminal.cursor(), (Position{0, 6}));
+  for (int i = 0; i < 74; ++i) line.type("x");
+  line.type("y");
+  EXPECT_EQ(line.terminal.text(), "C:\\>ab" + std::string(74, 'x') + "\ny");
+  line.press({A::Backspace, {}});
+  EXPECT_EQ(line.terminal.text(),
+            "C:\\>ab" + std::string(74, 'x') + "\ny\nC:\\>ab" + std::string(74, 'x'));
+  line.press({A::EraseLine, {}});
+  line.type("z");
+  EXPECT_EQ(line.terminal.row(3), "C:\\>z");
+  line.finishAndWrite("\nNEXT");
+  EXPECT_EQ(line.terminal.row(4), "NEXT");
+  EXPECT_EQ(line.written.find('\x1b'), std::string::npos);
 }
 
 }  // namespace

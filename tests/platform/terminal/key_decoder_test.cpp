@@ -16,6 +16,7 @@ void PrintTo(const Key& key, std::ostream* out) {
 namespace {
 
 using A = KeyAction;
+using namespace std::chrono_literals;
 
 Key act(KeyAction action) { return {action, {}}; }
 Key character(std::string_view utf8) { return {KeyAction::Character, big5(utf8)}; }
@@ -28,7 +29,7 @@ class KeyDecoderTest : public ::testing::Test {
 
   // The keys `bytes` decode to, the bytes arriving in one read.
   std::vector<Key> decode(std::string_view bytes, unsigned char erase = 0x7F) {
-    KeyDecoder decoder(utf8, erase);
+    KeyDecoder decoder(utf8, erase, 100ms);
     decoder.feed(bytes);
     std::vector<Key> keys;
     while (auto key = decoder.next()) keys.push_back(*key);
@@ -39,64 +40,105 @@ class KeyDecoderTest : public ::testing::Test {
 
 struct SequenceCase {
   const char* terminal;
+  const char* key;  // the terminfo capability, or the key where terminfo has none
   const char* bytes;
   KeyAction action;
 };
 
+// Each family's keys as its terminfo entry gives them (infocmp -1), and as the terminal's own key
+// table gives them with the cursor keys and keypad in normal mode, the mode the keyboard is taken
+// in: there xterm's kcub1 "ESC O D" comes as "ESC [ D", and "ESC O D" is PuTTY's Ctrl+Left.
 TEST_F(KeyDecoderTest, SequencesOfEachTerminalFamily) {
   const SequenceCase cases[] = {
-      {"xterm", "\x1b[D", A::Left},
-      {"xterm", "\x1b[C", A::Right},
-      {"xterm app", "\x1bOD", A::Left},
-      {"xterm app", "\x1bOC", A::Right},
-      {"xterm", "\x1b[H", A::Home},
-      {"xterm app", "\x1bOH", A::Home},
-      {"xterm", "\x1b[F", A::End},
-      {"xterm app", "\x1bOF", A::End},
-      {"xterm", "\x1b[1;5D", A::WordLeft},
-      {"xterm", "\x1b[1;5C", A::WordRight},
-      {"xterm ctrl+shift", "\x1b[1;6D", A::WordLeft},
-      {"xterm shift", "\x1b[1;2D", A::Left},
-      {"xterm", "\x1b[1;5F", A::EraseToEnd},
-      {"xterm Ctrl+Home", "\x1b[1;5H", A::Beep},
-      {"xterm", "\x1b[2~", A::ToggleInsert},
-      {"xterm", "\x1b[3~", A::Delete},
-      {"xterm Ctrl+Del", "\x1b[3;5~", A::Beep},
-      {"xterm Up", "\x1b[A", A::Beep},
-      {"xterm Down", "\x1bOB", A::Beep},
-      {"xterm PgUp", "\x1b[5~", A::Beep},
-      {"xterm Ctrl+PgDn", "\x1b[6;5~", A::Beep},
-      {"xterm Shift+Tab", "\x1b[Z", A::Beep},
-      {"xterm F1", "\x1bOP", A::Ignore},
-      {"xterm F4", "\x1bOS", A::Ignore},
-      {"xterm Shift+F1", "\x1b[1;2P", A::Ignore},
-      {"xterm F5", "\x1b[15~", A::Ignore},
-      {"xterm F10", "\x1b[21~", A::Ignore},
-      {"xterm F11", "\x1b[23~", A::Beep},
-      {"xterm keypad Enter", "\x1bOM", A::Enter},
-      {"old xterm", "\x1bO5D", A::WordLeft},
-      {"tmux/screen/linux", "\x1b[1~", A::Home},
-      {"tmux/screen/linux", "\x1b[4~", A::End},
-      {"tmux", "\x1b[4;5~", A::EraseToEnd},
-      {"rxvt", "\x1b[7~", A::Home},
-      {"rxvt", "\x1b[8~", A::End},
-      {"rxvt", "\x1bOd", A::WordLeft},
-      {"rxvt", "\x1bOc", A::WordRight},
-      {"rxvt Ctrl+Home", "\x1b[7^", A::Beep},
-      {"rxvt Ctrl+End", "\x1b[8^", A::EraseToEnd},
-      {"rxvt Ctrl+Shift+End", "\x1b[8@", A::EraseToEnd},
-      {"rxvt Shift+Ins", "\x1b[2$", A::ToggleInsert},
-      {"rxvt Shift+Left", "\x1b[d", A::Left},
-      {"rxvt Ctrl+Up", "\x1bOa", A::Beep},
-      {"rxvt F1", "\x1b[11~", A::Ignore},
-      {"linux F1", "\x1b[[A", A::Ignore},
-      {"linux F5", "\x1b[[E", A::Ignore},
-      {"linux keypad 5", "\x1b[G", A::Beep},
-      {"private form", "\x1b[?1;2c", A::Beep},
+      {"xterm", "kcub1 in normal mode", "\x1b[D", A::Left},
+      {"xterm", "kcuf1 in normal mode", "\x1b[C", A::Right},
+      {"xterm", "khome in normal mode", "\x1b[H", A::Home},
+      {"xterm", "kend in normal mode", "\x1b[F", A::End},
+      {"xterm", "kdch1", "\x1b[3~", A::Delete},
+      {"xterm", "kich1", "\x1b[2~", A::ToggleInsert},
+      {"xterm", "kLFT5", "\x1b[1;5D", A::WordLeft},
+      {"xterm", "kRIT5", "\x1b[1;5C", A::WordRight},
+      {"xterm", "kEND5", "\x1b[1;5F", A::EraseToEnd},
+      {"xterm", "kHOM5", "\x1b[1;5H", A::Beep},
+      {"xterm", "kDC5", "\x1b[3;5~", A::Beep},
+      {"xterm", "kcbt", "\x1b[Z", A::Beep},
+      {"xterm", "kLFT", "\x1b[1;2D", A::Left},
+      {"xterm", "Ctrl+Shift+Left", "\x1b[1;6D", A::WordLeft},
+      {"xterm", "kcuu1 in normal mode", "\x1b[A", A::Beep},
+      {"xterm", "kcud1", "\x1bOB", A::Beep},
+      {"xterm", "kpp", "\x1b[5~", A::Beep},
+      {"xterm", "Ctrl+PgDn", "\x1b[6;5~", A::Beep},
+      {"xterm", "kf1", "\x1bOP", A::Ignore},
+      {"xterm", "kf4", "\x1bOS", A::Ignore},
+      {"xterm", "kf13", "\x1b[1;2P", A::Ignore},
+      {"xterm", "kf5", "\x1b[15~", A::Ignore},
+      {"xterm", "kf10", "\x1b[21~", A::Ignore},
+      {"xterm", "kf11", "\x1b[23~", A::Beep},
+      {"xterm", "kent", "\x1bOM", A::Enter},
+      {"xterm", "kmous", "\x1b[M !!", A::Ignore},
+      {"xterm", "kmous, far right", "\x1b[M#\xff\x21", A::Ignore},
+      {"xterm-r6", "kLFT5", "\x1bO5D", A::WordLeft},
+      {"xterm+pcc1, nsterm", "kLFT5", "\x1b[5D", A::WordLeft},
+      {"xterm+pcc1, nsterm", "kRIT5", "\x1b[5C", A::WordRight},
+      {"putty", "kcub1 in normal mode", "\x1b[D", A::Left},
+      {"putty", "kcuf1 in normal mode", "\x1b[C", A::Right},
+      {"putty", "Ctrl+Left in normal mode", "\x1bOD", A::WordLeft},
+      {"putty", "Ctrl+Right in normal mode", "\x1bOC", A::WordRight},
+      {"putty", "khome", "\x1b[1~", A::Home},
+      {"putty", "kend", "\x1b[4~", A::End},
+      {"putty", "kdch1", "\x1b[3~", A::Delete},
+      {"putty", "kich1", "\x1b[2~", A::ToggleInsert},
+      {"putty-sco", "kich1", "\x1b[L", A::ToggleInsert},
+      {"st", "Delete with the keypad in normal mode", "\x1b[P", A::Delete},
+      {"st", "Insert with the keypad in normal mode", "\x1b[4h", A::ToggleInsert},
+      {"st", "Ctrl+End", "\x1b[J", A::EraseToEnd},
+      {"st", "Home in normal mode", "\x1b[H", A::Home},
+      {"st", "kend", "\x1b[4~", A::End},
+      {"st", "kLFT5", "\x1b[1;5D", A::WordLeft},
+      {"st", "Shift+Home", "\x1b[2J", A::Beep},
+      {"st", "Shift+End", "\x1b[K", A::Beep},
+      {"tmux/screen", "kcub1 in normal mode", "\x1b[D", A::Left},
+      {"tmux/screen", "khome", "\x1b[1~", A::Home},
+      {"tmux/screen", "kend", "\x1b[4~", A::End},
+      {"tmux", "kLFT5", "\x1b[1;5D", A::WordLeft},
+      {"tmux", "kEND5", "\x1b[1;5F", A::EraseToEnd},
+      {"tmux", "Ctrl+End without extended keys", "\x1b[4;5~", A::EraseToEnd},
+      {"tmux, old", "Ctrl+Left in normal mode", "\x1bOD", A::WordLeft},
+      {"linux", "kcub1", "\x1b[D", A::Left},
+      {"linux", "kcuf1", "\x1b[C", A::Right},
+      {"linux", "khome", "\x1b[1~", A::Home},
+      {"linux", "kend", "\x1b[4~", A::End},
+      {"linux", "kdch1", "\x1b[3~", A::Delete},
+      {"linux", "kich1", "\x1b[2~", A::ToggleInsert},
+      {"linux", "kcbt", "\x1b\t", A::Beep},
+      {"linux", "kf1", "\x1b[[A", A::Ignore},
+      {"linux", "kf5", "\x1b[[E", A::Ignore},
+      {"linux", "kb2", "\x1b[G", A::Beep},
+      {"rxvt", "kcub1", "\x1b[D", A::Left},
+      {"rxvt", "khome", "\x1b[7~", A::Home},
+      {"rxvt", "kend", "\x1b[8~", A::End},
+      {"rxvt", "kLFT5", "\x1bOd", A::WordLeft},
+      {"rxvt", "kRIT5", "\x1bOc", A::WordRight},
+      {"rxvt", "kHOM5", "\x1b[7^", A::Beep},
+      {"rxvt", "kEND5", "\x1b[8^", A::EraseToEnd},
+      {"rxvt", "kDC5", "\x1b[3^", A::Beep},
+      {"rxvt", "Ctrl+Shift+End", "\x1b[8@", A::EraseToEnd},
+      {"rxvt", "kIC", "\x1b[2$", A::ToggleInsert},
+      {"rxvt", "kLFT", "\x1b[d", A::Left},
+      {"rxvt", "Ctrl+Up", "\x1bOa", A::Beep},
+      {"rxvt", "kf1", "\x1b[11~", A::Ignore},
+      {"ansi, scoansi, cons25", "kich1", "\x1b[L", A::ToggleInsert},
+      {"ansi, scoansi, cons25", "khome", "\x1b[H", A::Home},
+      {"scoansi, cons25", "kend", "\x1b[F", A::End},
+      {"att6386, mach, minix", "kich1", "\x1b[@", A::ToggleInsert},
+      {"att6386, aixterm", "kdch1", "\x1b[P", A::Delete},
+      {"vt220", "kcub1", "\x1b[D", A::Left},
+      {"vt220", "kdch1", "\x1b[3~", A::Delete},
+      {"any", "a private form", "\x1b[?1;2c", A::Beep},
   };
   for (const SequenceCase& c : cases) {
     EXPECT_EQ(decode(c.bytes), std::vector<Key>{act(c.action)})
-        << c.terminal << " " << std::string(c.bytes + 1);
+        << c.terminal << " " << c.key << ": " << std::string(c.bytes + 1);
   }
 }
 
@@ -129,13 +171,36 @@ TEST_F(KeyDecoderTest, EraseKeyComesFromTheTerminal) {
 TEST_F(KeyDecoderTest, BurstsOfKeysAndCharacters) {
   EXPECT_EQ(decode("a中\x1b[Db\r"), (std::vector<Key>{character("a"), character("中"), act(A::Left),
                                                       character("b"), act(A::Enter)}));
-  // Esc followed at once by a byte that starts no sequence is the Esc key.
-  EXPECT_EQ(decode("\x1bx"), (std::vector<Key>{act(A::EraseLine), character("x")}));
+  // Esc twice is the Esc key, then whatever the second one starts.
   EXPECT_EQ(decode("\x1b\x1b[C"), (std::vector<Key>{act(A::EraseLine), act(A::Right)}));
   // Pasted text between the brackets arrives as typed.
   EXPECT_EQ(decode("\x1b[200~你 a\x1b[201~"),
             (std::vector<Key>{act(A::Ignore), character("你"), character(" "), character("a"),
                               act(A::Ignore)}));
+}
+
+// Esc and a byte that starts no sequence, in one read, is one key with Alt held: it has no
+// character, and neither the Esc nor the byte is taken for a key of its own.
+TEST_F(KeyDecoderTest, AltWithAKeyIsAKeyWithoutACharacter) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Alt+B",
+       "\x1b"
+       "b"},
+      {"Alt+Shift+B",
+       "\x1b"
+       "B"},
+      {"Alt+.", "\x1b."},
+      {"Alt+Backspace", "\x1b\x7f"},
+      {"Alt+Ctrl+H", "\x1b\x08"},
+      {"Alt+Enter", "\x1b\r"},
+      {"Alt+中", "\x1b中"},
+      {"Alt+é", "\x1b\xc3\xa9"},
+      {"linux Shift+Tab", "\x1b\t"},
+  };
+  for (auto [name, bytes] : cases) EXPECT_EQ(decode(bytes), std::vector<Key>{act(A::Beep)}) << name;
+  EXPECT_EQ(decode("ab\x1b"
+                   "bc"),
+            (std::vector<Key>{character("a"), character("b"), act(A::Beep), character("c")}));
 }
 
 TEST_F(KeyDecoderTest, WhatBig5CannotHoldIsCarried) {
@@ -156,32 +221,47 @@ TEST_F(KeyDecoderTest, WhenTheCodesRunOutANewCharacterBeeps) {
 }
 
 TEST_F(KeyDecoderTest, LoneEscIsToldFromASequenceByWaiting) {
-  KeyDecoder decoder(utf8, 0x7F);
+  KeyDecoder decoder(utf8, 0x7F, 120ms);
   decoder.feed("\x1b");
   EXPECT_FALSE(decoder.next());
-  ASSERT_TRUE(decoder.waitForRest());
-  EXPECT_LE(decoder.waitForRest()->count(), 50);
+  EXPECT_EQ(decoder.waitForRest(), 120ms);
   decoder.giveUpWaiting();
   EXPECT_EQ(decoder.next(), act(A::EraseLine));
   EXPECT_FALSE(decoder.next());
 
-  // The rest arriving in time completes the sequence.
-  decoder.feed("\x1b[1;");
-  EXPECT_FALSE(decoder.next());
+  // The rest arriving in time completes the sequence, however many pieces it comes in; each
+  // piece gives the rest the whole wait again.
+  for (const char* piece : {"\x1b", "[", "1", ";"}) {
+    decoder.feed(piece);
+    EXPECT_FALSE(decoder.next());
+    EXPECT_EQ(decoder.waitForRest(), 120ms);
+  }
   decoder.feed("5D");
   EXPECT_EQ(decoder.next(), act(A::WordLeft));
 
-  // A sequence never finished: the Esc key, then the bytes as typed.
-  decoder.feed("\x1b[");
-  EXPECT_FALSE(decoder.next());
-  decoder.giveUpWaiting();
-  EXPECT_EQ(decoder.next(), act(A::EraseLine));
-  EXPECT_EQ(decoder.next(), character("["));
-  EXPECT_FALSE(decoder.waitForRest());
+  // A sequence never finished is one key cut short (Alt+[ sends "ESC [" alone): a beep, and none
+  // of its bytes is typed.
+  for (const char* cut : {"\x1b[", "\x1bO", "\x1b[1;5", "\x1b[M!", "\x1b\xe4\xb8"}) {
+    decoder.feed(cut);
+    EXPECT_FALSE(decoder.next());
+    decoder.giveUpWaiting();
+    EXPECT_EQ(decoder.next(), act(A::Beep)) << cut + 1;
+    EXPECT_FALSE(decoder.next());
+    EXPECT_FALSE(decoder.waitForRest());
+  }
+}
+
+TEST(SequenceWait, ComesFromEscDelayInMilliseconds) {
+  const std::pair<const char*, std::chrono::milliseconds> cases[] = {
+      {nullptr, 100ms}, {"", 100ms},   {"25", 25ms},    {"0", 0ms},
+      {"1000", 1000ms}, {"-5", 100ms}, {"12ms", 100ms}, {"99999999999999999999", 100ms},
+  };
+  for (auto [value, wait] : cases)
+    EXPECT_EQ(sequenceWaitFrom(value), wait) << (value ? value : "unset");
 }
 
 TEST_F(KeyDecoderTest, CharactersSplitAcrossReads) {
-  KeyDecoder decoder(utf8, 0x7F);
+  KeyDecoder decoder(utf8, 0x7F, 100ms);
   decoder.feed("ab\xe5\xad");
   EXPECT_EQ(decoder.next(), character("a"));
   EXPECT_EQ(decoder.next(), character("b"));
@@ -203,7 +283,7 @@ TEST_F(KeyDecoderTest, CharactersSplitAcrossReads) {
 }
 
 TEST_F(KeyDecoderTest, TheAwaitedCursorReportIsTakenApartFromTheKeys) {
-  KeyDecoder decoder(utf8, 0x7F);
+  KeyDecoder decoder(utf8, 0x7F, 100ms);
   decoder.awaitCursorReport();
   decoder.feed("a\x1b[D\x1b[12;");
   EXPECT_FALSE(decoder.takeCursorReport());
@@ -222,7 +302,7 @@ TEST_F(KeyDecoderTest, TheAwaitedCursorReportIsTakenApartFromTheKeys) {
 }
 
 TEST_F(KeyDecoderTest, WhatIsNoAwaitedCursorReportIsAKey) {
-  KeyDecoder decoder(utf8, 0x7F);
+  KeyDecoder decoder(utf8, 0x7F, 100ms);
   decoder.awaitCursorReport();
   decoder.feed("\x1b[;5R\x1b[5R");  // a number missing
   EXPECT_FALSE(decoder.takeCursorReport());
@@ -245,7 +325,7 @@ TEST_F(KeyDecoderTest, WhatIsNoAwaitedCursorReportIsAKey) {
 
 TEST_F(KeyDecoderTest, TerminalsInABig5Charset) {
   Charset big5Charset = *Charset::open("BIG5");
-  KeyDecoder decoder(big5Charset, 0x7F);
+  KeyDecoder decoder(big5Charset, 0x7F, 100ms);
   decoder.feed("\xa4");
   EXPECT_FALSE(decoder.next());
   decoder.feed("\xa4\xa4\x40z");  // 中 and 一, whose trail byte is "@"

@@ -134,6 +134,24 @@ TEST(LineEditor, OutcomesEndTheLine) {
   EXPECT_EQ(editor.text(), "a");
 }
 
+// On a terminal that cannot move its cursor back over the line, the line changes at its end only.
+TEST(LineEditor, AtTheEndOnly) {
+  LineEditor editor(true);
+  for (KeyAction moving : {A::Home, A::End, A::Left, A::Right, A::WordLeft, A::WordRight, A::Delete,
+                           A::EraseToEnd, A::ToggleInsert})
+    EXPECT_EQ(editor.apply({moving, {}}), Outcome::Beep) << static_cast<int>(moving);
+  for (const Key& key : typed("ab中").keys) EXPECT_EQ(editor.apply(key), Outcome::Edited);
+  EXPECT_EQ(editor.apply({A::Home, {}}), Outcome::Beep);
+  EXPECT_EQ(editor.apply({A::Tab, {}}), Outcome::Edited);
+  EXPECT_EQ(editor.apply({A::Backspace, {}}), Outcome::Edited);
+  EXPECT_EQ(editor.apply({A::Backspace, {}}), Outcome::Edited);
+  EXPECT_EQ(editor.text(), big5("ab中  "));
+  EXPECT_EQ(editor.cursor(), editor.text().size());
+  EXPECT_EQ(editor.apply({A::EraseLine, {}}), Outcome::Edited);
+  EXPECT_EQ(editor.text(), "");
+  EXPECT_EQ(editor.apply({A::Break, {}}), Outcome::Broken);
+}
+
 TEST(LineEditor, LineHoldsAtMost255Bytes) {
   LineEditor editor;
   for (int i = 0; i < 255; ++i) ASSERT_EQ(editor.apply({A::Character, "x"}), Outcome::Edited);
