@@ -1,14 +1,18 @@
 #include <langinfo.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "platform/data_directory.h"
 #include "platform/host_options.h"
 #include "platform/locale_text.h"
 #include "platform/sound/sound_choice.h"
+#include "platform/standard_descriptors.h"
 #include "platform/system_clock.h"
 #include "platform/system_shell.h"
 #include "platform/terminal/host_terminal.h"
@@ -50,6 +54,43 @@ int failCharsetCheck(const std::string& name, bool named, bool known) {
   return status;
 }
 
+// The run until its end, and the report of that end: the exit status.
+int runUntilTheEnd(vx::Session& session, const std::string& dataDirectory, int& endedBySignal) {
+  vx::Console& console = session.console;
+  try {
+    session.files.setStartDirectory(dataDirectory);
+    vx::runProgram(session);
+  } catch (const vx::RunEnded&) {
+    return kExitNormal;
+  } catch (const vx::RunError& error) {
+    vx::reportError(console, error);
+    if (!error.note.empty()) {
+      console.flush();
+      std::fprintf(stderr, "%s\n", error.note.c_str());
+    }
+    return kExitError;
+  } catch (const vx::RunBroken&) {
+    vx::reportBreak(console);
+    return kExitBreak;
+  } catch (const vx::RunSignalled& ended) {
+    console.lineBreak();
+    endedBySignal = ended.signal;
+  }
+  return kExitNormal;
+}
+
+// What is left to show; the error that lost the screen, if it is lost now.
+std::optional<int> finishScreen(vx::Console& console, vx::ScreenOutput& screen, int status) {
+  try {
+    if (status != kExitNormal) vx::requestKeyIfWatched(console);
+    screen.resetColour();
+    screen.flush();
+  } catch (const vx::ScreenLost& lost) {
+    return lost.error;
+  }
+  return std::nullopt;
+}
+
 // The exit status; a run ended by a signal ends the program by that signal.
 int runDialogue(vx::Charset& charset, vx::ToneSink& sink, const std::string& dataDirectory,
                 int& endedBySignal) {
@@ -62,37 +103,27 @@ int runDialogue(vx::Charset& charset, vx::ToneSink& sink, const std::string& dat
   vx::MusicPlayer music(sink);
   vx::Session session(console, files, shell, clock, music);
   session.indexDirectory = vx::indexCacheDirectory();
-  int status = kExitNormal;
+  int status = kExitError;
+  std::optional<int> screenLost;
   try {
-    files.setStartDirectory(dataDirectory);
-    vx::runProgram(session);
-  } catch (const vx::RunEnded&) {
-    status = kExitNormal;
-  } catch (const vx::RunError& error) {
-    vx::reportError(console, error);
-    if (!error.note.empty()) {
-      console.flush();
-      std::fprintf(stderr, "%s\n", error.note.c_str());
-    }
-    status = kExitError;
-  } catch (const vx::RunBroken&) {
-    vx::reportBreak(console);
-    status = kExitBreak;
-  } catch (const vx::RunSignalled& ended) {
-    console.lineBreak();
-    endedBySignal = ended.signal;
+    status = runUntilTheEnd(session, dataDirectory, endedBySignal);
+  } catch (const vx::ScreenLost& lost) {
+    screenLost = lost.error;
   }
   files.closeAll();
   music.stop();
-  if (status != kExitNormal) vx::requestKeyIfWatched(console);
-  host.screen->resetColour();
-  host.screen->flush();
-  return status;
+  if (!screenLost) screenLost = finishScreen(console, *host.screen, status);
+  if (!screenLost || endedBySignal) return status;
+  // A closed pipe ends the run quietly, as its signal would.
+  if (*screenLost != EPIPE)
+    std::fprintf(stderr, "vx-dos: cannot write to the screen: %s\n", std::strerror(*screenLost));
+  return kExitError;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  vx::reserveStandardDescriptors();
   std::setlocale(LC_ALL, "");
   std::string problem;
   auto options = vx::parseHostOptions(argc, argv, problem);

@@ -143,12 +143,11 @@ std::shared_ptr<WordStore> storeOfBytes(std::string& bytes, const std::string& p
 }
 
 // Reads the records after the settled ones into the store's tail; `tail` holds the file's bytes
-// from the settled end on. The offset where the readable data ends.
-std::uint64_t readTail(WordStore& store, std::string_view tail, const FileStamp& stamp) {
+// from the settled end on.
+void readTail(WordStore& store, std::string_view tail, const FileStamp& stamp) {
   TableOrigin& origin = store.origin();
   store.keepFirst(origin.settledCount);
   std::string_view data = tail.substr(0, readableEnd(tail));
-  std::uint64_t start = origin.settledEnd;
   RecordsRead read = readRecords(data, store.tail());
   origin.settledHash.update(data.substr(0, read.settledBytes));
   store.indexTail();
@@ -156,7 +155,6 @@ std::uint64_t readTail(WordStore& store, std::string_view tail, const FileStamp&
   origin.settledCount += read.settledRecords;
   origin.stamp = stamp;
   origin.atAppend.reset();
-  return start + data.size();
 }
 
 }  // namespace
@@ -167,19 +165,17 @@ void loadWordTable(Session& session, int channel) {
   std::string indexPath =
       session.indexDirectory.empty() ? std::string() : indexFileFor(session.indexDirectory, fd);
   std::shared_ptr<WordStore>& store = state.dictionary;
-  FileStamp stamp;
-  std::string bytes;  // the whole file, or what follows the store's settled records
-  {
-    SharedLock lock(fd);
-    stamp = stampOf(fd);
-    if (store && !growsFrom(*store, fd, stamp)) store.reset();
-    if (!store) store = storeOfIndexFile(indexPath, fd, stamp);
-    std::uint64_t from = store ? store->origin().settledEnd : 0;
-    bytes = readBytes(fd, from, static_cast<std::size_t>(stamp.size - from));
-  }
+  // The channel holds its file's shared lock until it meets the end of the data: all of the file
+  // that the load needs is read before that.
+  FileStamp stamp = stampOf(fd);
+  if (store && !growsFrom(*store, fd, stamp)) store.reset();
+  if (!store) store = storeOfIndexFile(indexPath, fd, stamp);
+  std::uint64_t from = store ? store->origin().settledEnd : 0;
+  std::string bytes = readBytes(fd, from, static_cast<std::size_t>(stamp.size - from));
+  session.files.moveInput(channel, from + readableEnd(bytes));
+  session.files.atEnd(channel);
   if (!store) store = storeOfBytes(bytes, indexPath);
-  std::uint64_t end = readTail(*store, bytes, stamp);
-  session.files.moveInput(channel, end);
+  readTail(*store, bytes, stamp);
   std::size_t count = store->count();
   if (count > 0) {
     state.inputLine = store->key(count);

@@ -29,13 +29,13 @@ void translateLine(Session& session) {
   Big5Text translation;
   for (std::uint32_t entry : found.entries) {
     if (isRaised(state.translateVerbose))
-      session.console.printLine(Big5Text(table->key(entry)) + " = " +
-                                Big5Text(table->value(entry)));
+      session.console.printLine(Big5Text(table->key(entry)) + " = " + Big5Text(table->value(entry)),
+                                TextOrigin::Outside);
     translation += table->value(entry);
   }
   if (!translation.empty()) {
     session.console.printContinuing("> ");
-    session.console.printLine(translation);
+    session.console.printLine(translation, TextOrigin::Outside);
   }
   resetKeywordFlags(session);
   state.chatHandled = 1;

@@ -13,7 +13,7 @@ constexpr int kPrefixChannel = 2;
 
 void loadDictionary(Session& session) {
   Channels& files = session.files;
-  files.openInput("vx.dat", kTableChannel, NameBase::Start);
+  files.openInput("vx.dat", kTableChannel, NameBase::Start, ReadLock::UntilEnd);
   files.openInput("vx.ph", kPrefixChannel, NameBase::Start);
   session.state.dataDir = files.readField(kPrefixChannel);
   files.close(kPrefixChannel);
@@ -22,7 +22,8 @@ void loadDictionary(Session& session) {
 }
 
 void reloadDictionary(Session& session) {
-  session.files.openInput(wordTableName(session.state), kTableChannel, NameBase::Start);
+  session.files.openInput(wordTableName(session.state), kTableChannel, NameBase::Start,
+                          ReadLock::UntilEnd);
   loadWordTable(session, kTableChannel);
 }
 

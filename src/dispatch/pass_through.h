@@ -8,6 +8,7 @@ namespace vx {
 void captureWorkDir(Session& session);
 // Runs a line nobody answered through the command interpreter. Any line can move the
 // interpreter (cd, pushd, a script it sources), so the prompt's directory is learnt after each.
+// A line holding a zero byte is refused, with a line that says why.
 void passToDos(Session& session);
 
 }  // namespace vx

@@ -30,7 +30,7 @@ void runProgram(Session& session) {
   showBanner(session.console);
   captureWorkDir(session);
   for (;;) {
-    session.console.printContinuing(state.workDir + ">");
+    session.console.printContinuing(state.workDir + ">", TextOrigin::Outside);
     state.inputLine = session.console.inputFields({});
     dispatchLine(session);
   }

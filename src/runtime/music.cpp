@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "state/ending_signal.h"
 #include "state/errors.h"
 
 namespace vx {
@@ -196,6 +197,8 @@ std::vector<Tone> parseMusic(const Big5Text& music, MusicSettings& settings) {
 void MusicPlayer::playMusic(const Big5Text& music) {
   std::vector<Tone> queue = parseMusic(music, settings_);
   sink_.play(queue, settings_.foreground);
+  // A signal that cut the tune short ends the run right here.
+  if (int signal = endingSignalNoted()) throw RunSignalled{signal};
 }
 
 }  // namespace vx

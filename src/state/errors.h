@@ -47,6 +47,11 @@ struct RunEnded {};
 // Thrown when Ctrl+C ends the run from the line editor.
 struct RunBroken {};
 
+// Thrown when SIGTERM or SIGHUP ends the run.
+struct RunSignalled {
+  int signal;
+};
+
 // The raising site is the caller's file and line.
 [[noreturn]] void raiseError(ErrorCode code, const char* file = __builtin_FILE(),
                              int line = __builtin_LINE());

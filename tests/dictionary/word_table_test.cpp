@@ -1,7 +1,13 @@
 #include "dictionary/word_table.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "dictionary/word_table_fixture.h"
@@ -68,6 +74,34 @@ TEST_F(WordTableTest, TheReloadReadsTheTableOfTheStartDirectory) {
   reloadDictionary(session);
   EXPECT_EQ(keys(), (Texts{"", "a", "b", ""}));
   EXPECT_TRUE(session.files.atEnd(1));
+}
+
+TEST_F(WordTableTest, TheReloadWaitsForAnAppendInProgressAndFreesTheTableAtItsEnd) {
+  load("a,A\r\n");
+  session.files.close(1);
+  int writer = open("vx.dat", O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_EQ(flock(writer, LOCK_EX), 0);
+  ASSERT_EQ(write(writer, "b,", 2), 2);  // half a record, as another run is writing it
+  std::optional<ErrorCode> failed;
+  std::thread reader([&] {
+    try {
+      reloadDictionary(session);
+    } catch (const RunError& error) {
+      failed = error.code;
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the reader is under way
+  ASSERT_EQ(write(writer, "B\r\n", 3), 3);
+  flock(writer, LOCK_UN);
+  reader.join();
+  close(writer);
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(keys(), (Texts{"", "a", "b", ""}));
+  // At the end of its data the channel stays open, and another run may append.
+  int other = open("vx.dat", O_RDWR | O_CLOEXEC);
+  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  close(other);
+  EXPECT_TRUE(session.files.isOpen(1));
 }
 
 }  // namespace

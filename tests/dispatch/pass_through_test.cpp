@@ -72,6 +72,14 @@ TEST_F(PassThroughTest, ThePromptFollowsEveryCommand) {
   EXPECT_EQ(here.directory.read("out"), "x\n");
 }
 
+TEST_F(PassThroughTest, ALineHoldingAZeroByteIsRefusedAndRunsNothing) {
+  const std::string line("touch made\0 x", 13);
+  testing::Big5Bytes screen = run({line});
+  EXPECT_EQ(screen, banner() + start() + ">" + line + "\n" +
+                        big5("這行裡有零字元,系統的命令列放不進去,這次不執行了\n") + start() + ">");
+  EXPECT_FALSE(std::filesystem::exists("made"));
+}
+
 TEST_F(PassThroughTest, AnUnwritableDirectoryChangesNothing) {
   mkdir("locked", 0555);
   testing::Big5Bytes screen = run({"cd locked", "cd /"});

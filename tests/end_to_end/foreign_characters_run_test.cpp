@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -119,21 +120,27 @@ TEST_F(ForeignCharactersPiped, ATeachingLineWithOneIsRefusedAndNothingWritten) {
 
 // A line with a character that finds no code left is not run with the character left out.
 TEST_F(ForeignCharactersPiped, WhenTheCodesRunOutTheLineIsRefusedWhole) {
-  std::string many;
-  for (char32_t c = 0x20000; c <= 0x20000 + 3478; ++c) {
-    many += static_cast<char>(0xF0 | c >> 18);
-    many += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    many += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    many += static_cast<char>(0x80 | (c & 0x3F));
+  auto character = [](char32_t c) {
+    return std::string{
+        static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | (c >> 12 & 0x3F)),
+        static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+  };
+  // A line keeps at most 255 bytes, so the codes are taken 100 characters a line.
+  std::string lines;
+  const char32_t codes = 3478;
+  for (char32_t c = 0x20000; c < 0x20000 + codes; c += 100) {
+    lines += "echo ";
+    for (char32_t d = c; d < std::min(c + 100, 0x20000 + codes); ++d) lines += character(d);
+    lines += "\n";
   }
-  std::string first = many.substr(0, 4);
-  auto result = runProgram(
-      directory.path(),
-      "echo " + many + " > all\necho " + first + " > one\necho 😀 > smile\n" + "qvx-dos\n",
-      {"--charset", "UTF-8"});
+  std::string first = character(0x20000);
+  auto result = runProgram(directory.path(),
+                           lines + "echo " + character(0x20000 + codes) + " > all\necho " + first +
+                               " > one\necho 😀 > smile\n" + "qvx-dos\n",
+                           {"--charset", "UTF-8"});
   EXPECT_TRUE(holds(
       result.out, prompt() + "\a\n" + prompt() + "echo " + first + " > one\n" + prompt() + "\a\n"))
-      << result.out.substr(0, 400);
+      << result.out.substr(result.out.size() - 400);
   EXPECT_FALSE(std::filesystem::exists(directory.pathOf("all")));
   EXPECT_EQ(directory.read("one"), first + "\n");
   EXPECT_FALSE(std::filesystem::exists(directory.pathOf("smile")));

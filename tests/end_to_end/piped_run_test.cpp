@@ -1,7 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -179,6 +183,100 @@ TEST_F(PipedRunTest, AnInterruptWhileACommandRunsDoesNotEndTheRun) {
   program.type("qvx-dos\n");
   EXPECT_EQ(program.finish(), 0);
   EXPECT_NE(program.output().find("Thank you run vx-dos"), std::string::npos);
+}
+
+// Standard output as a test's child sets it up before it becomes the program.
+void screenOnto(const char* path) {
+  int fd = open(path, O_WRONLY);
+  dup2(fd, 1);
+  close(fd);
+}
+void screenOntoAPipeNobodyReads() {
+  int fds[2];
+  if (pipe(fds) != 0) _exit(126);
+  close(fds[0]);
+  dup2(fds[1], 1);
+  close(fds[1]);
+}
+bool saysScreenLost(const std::string& err) {
+  const std::string said = "vx-dos: cannot write to the screen: ";
+  return err.rfind(said, 0) == 0 && err.find('\n') == err.size() - 1;
+}
+
+TEST_F(PipedRunTest, AScreenThatCannotBeWrittenEndsTheRun) {
+  struct Case {
+    const char* what;
+    std::function<void()> screen;
+    int status;  // -1: ended by its signal
+    bool said;   // one line on stderr
+  } cases[] = {
+      {"a full disk", [] { screenOnto("/dev/full"); }, 1, true},
+      {"a closed descriptor", [] { close(1); }, 1, true},
+      {"a pipe nobody reads", [] { screenOntoAPipeNobodyReads(); }, -1, false},
+      {"a pipe nobody reads, its signal ignored",
+       [] {
+         screenOntoAPipeNobodyReads();
+         std::signal(SIGPIPE, SIG_IGN);
+       },
+       1, false},
+  };
+  for (const Case& c : cases) {
+    auto result = runProgram(directory.path(), "ver\nqvx-dos\n", {"--charset", "UTF-8"}, c.screen);
+    EXPECT_EQ(result.status, c.status) << c.what;
+    if (c.said)
+      EXPECT_TRUE(saysScreenLost(result.err)) << c.what << ": " << result.err;
+    else
+      EXPECT_EQ(result.err, "") << c.what;
+  }
+}
+
+// The keyboard, the screen or stderr closed at the start: none of the program's own files takes
+// their place. A guard ends a run that would wait for ever.
+TEST_F(PipedRunTest, ClosedStandardDescriptorsStayClosedToTheProgram) {
+  auto noKeyboard = runProgram(directory.path(), "", {"--charset", "UTF-8"}, [] {
+    close(0);
+    alarm(20);
+  });
+  EXPECT_NE(noKeyboard.out.find("\n檔案中已無資料 在 模組 VX-DOS"), std::string::npos)
+      << noKeyboard.out;
+  EXPECT_EQ(noKeyboard.status, 1);
+  auto noScreen = runProgram(directory.path(), "", {"--charset", "UTF-8"}, [] {
+    close(0);
+    close(1);
+    alarm(20);
+  });
+  EXPECT_EQ(noScreen.status, 1);
+  EXPECT_TRUE(saysScreenLost(noScreen.err)) << noScreen.err;
+  auto none = runProgram(directory.path(), "", {"--charset", "UTF-8"}, [] {
+    for (int fd = 0; fd < 3; ++fd) close(fd);
+    alarm(20);
+  });
+  EXPECT_EQ(none.status, 1);
+}
+
+TEST_F(PipedRunTest, AnEndlessLineIsHeldInTheRoomOfOneLine) {
+  // 256 MB of zero bytes and no line feed, in a file that takes no room on the disk.
+  const std::string zeros = directory.pathOf("zeros");
+  int fd = open(zeros.c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_EQ(ftruncate(fd, off_t{256} << 20), 0);
+  close(fd);
+  auto result = runProgram(directory.path(), "", {"--charset", "UTF-8"}, [zeros] {
+    int in = open(zeros.c_str(), O_RDONLY);
+    dup2(in, 0);
+    close(in);
+  });
+  EXPECT_NE(result.out.find("這行裡有零字元"), std::string::npos);  // its first 255 bytes
+  EXPECT_NE(result.out.find("\n檔案中已無資料 在 模組 VX-DOS"), std::string::npos);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_LT(result.peakKilobytes, 64 * 1024);
+}
+
+TEST_F(PipedRunTest, WhatTheRunLeavesUnreadIsLeftForTheNextReader) {
+  directory.write("lines", "ver\nqvx-dos\nfor the next reader\n");
+  std::string both = "cd '" + directory.path() + "' && { '" + VX_BINARY +
+                     "' --charset UTF-8 >/dev/null; cat; } <lines >after";
+  ASSERT_EQ(std::system(both.c_str()), 0);
+  EXPECT_EQ(directory.read("after"), "for the next reader\n");
 }
 
 }  // namespace

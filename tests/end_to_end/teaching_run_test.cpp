@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -84,6 +85,23 @@ TEST_F(TeachingRunTest, TwoRunsTeachingAtOnceKeepEveryRecord) {
     }
   }
   EXPECT_EQ(table.size(), big5("apple,        蘋果\r\n").size() + 60 * 17);
+}
+
+TEST_F(TeachingRunTest, AFileSizeLimitWhileTeachingLeavesTheTableWhole) {
+  std::string table;
+  for (int i = 100; i < 200; ++i) table += std::to_string(i) + ",           W\r\n";
+  directory.writeWordTable(table);
+  const rlim_t limit = table.size() + 10;  // room for a part of the record only
+  std::string lines = "\\\\ [" + std::string(40, 'k');
+  lines += "] [value]\nqvx-dos\n";
+  auto taught = runProgram(directory.path(), lines, kUtf8, [limit] {
+    rlimit small{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &small);
+  });
+  EXPECT_TRUE(holds(taught.out, "\n磁碟已滿 在 模組 VX-DOS")) << taught.out;
+  EXPECT_EQ(taught.status, 1);
+  EXPECT_EQ(directory.read("vx.dat"), table);
+  EXPECT_EQ(runProgram(directory.path(), "qvx-dos\n", kUtf8).status, 0);
 }
 
 TEST_F(TeachingRunTest, AMissingWordTableIsReportedWithItsNameAndDirectory) {

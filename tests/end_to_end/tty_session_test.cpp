@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "platform/sound/device_sink.h"
 #include "support/pty_program.h"
 #include "support/temp_directory.h"
 
@@ -293,6 +298,94 @@ TEST(TtyEnds, ErrorReportAsksForAFreshKey) {
   EXPECT_NE(shown.find(note), std::string::npos) << shown;
   EXPECT_EQ(program.pressKeyUntilExit(), 1);
   EXPECT_TRUE(sameSettings(program.settings(), program.initialSettings()));
+}
+
+// Control bytes in a directory's name and in the word table are characters on the screen: they
+// clear nothing and move no cursor, also when the prompt's row is drawn again.
+TEST(TtyScreen, TextFromOutsideShowsItsControlBytesAsPictures) {
+  TempDirectory top;
+  const std::string name = "d\n\x0C";
+  ASSERT_EQ(mkdir(top.pathOf(name).c_str(), 0755), 0);
+  std::string start = top.pathOf(name);
+  std::ofstream(start + "/vx.dat", std::ios::binary) << "k,a\x0C\x0B"
+                                                        "b\x1E\x07\b\x1C"
+                                                        "c\r\n";
+  std::ofstream(start + "/vx.ph", std::ios::binary) << "\"\"\r\n";
+  PtyProgram program(start);
+  const std::string prompt = top.path() + "/d◙♀>";
+  ASSERT_TRUE(program.waitForText(prompt)) << program.screen().text();
+  program.type("k||\r");
+  ASSERT_TRUE(program.waitForText("> a♀♂b▲•◘∟c")) << program.screen().text();
+  program.type("ab");
+  ASSERT_TRUE(program.waitForText(prompt + "ab"));
+  program.signal(SIGTSTP);
+  ASSERT_TRUE(program.waitForState('T'));
+  program.showOnTerminal("\r\n[1]+  Stopped\r\n$ fg\r\n");
+  program.signal(SIGCONT);
+  ASSERT_TRUE(program.waitFor([&](const VtermScreen& screen) {
+    return screen.row(7) == prompt + "ab";
+  })) << program.screen().text();
+  EXPECT_EQ(program.screen().row(0), "啟動 VX-DOS Version 1.0");
+  EXPECT_EQ(program.screen().row(2), prompt + "k||");
+  EXPECT_EQ(program.screen().row(3), "> a♀♂b▲•◘∟c");
+  program.type("\x15qvx-dos\r");
+  EXPECT_EQ(program.waitForExit(), 0);
+}
+
+TEST(TtyEnds, EverySignalThatEndsTheProgramRestoresTheTerminalFirst) {
+  for (int signal : {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+                     SIGSYS, SIGTRAP, SIGIO}) {
+    StartDirectory directory;
+    PtyProgram program(directory.path());
+    ASSERT_TRUE(program.waitForText(directory.prompt())) << strsignal(signal);
+    program.type("ab");
+    ASSERT_TRUE(program.waitForText(directory.prompt() + "ab")) << strsignal(signal);
+    program.signal(signal);
+    EXPECT_EQ(program.waitForExit(), 128 + signal) << strsignal(signal);
+    EXPECT_TRUE(sameSettings(program.settings(), program.initialSettings())) << strsignal(signal);
+  }
+}
+
+TEST(TtyEnds, TerminationWhileTheTunePlaysStopsItAndEndsTheRunAtOnce) {
+  // The tune takes seven seconds, on the program's own clock when there is no device.
+  const std::uintmax_t wholeTune = 7 * 48000 * 2;
+  for (const char* driver : {"disk", "none-such"}) {
+    for (int signal : {SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(driver) + " " + strsignal(signal));
+      StartDirectory directory;
+      std::string samples = directory.pathOf("samples.raw");
+      PtyProgram program(
+          directory.path(), {}, {},
+          {std::string("SDL_AUDIODRIVER=") + driver, "SDL_DISKAUDIOFILE=" + samples});
+      ASSERT_TRUE(program.waitForText(directory.prompt()));
+      program.type("你會唱歌嗎\r");
+      ASSERT_TRUE(program.waitForText("唱給你聽"));
+      if (deviceSoundBuilt() && std::string(driver) == "disk") {
+        // Signalled once the device has begun to take the tune.
+        ASSERT_TRUE(program.waitFor([&](const VtermScreen&) {
+          return std::filesystem::exists(samples) && std::filesystem::file_size(samples) > 0;
+        }));
+      }
+      program.signal(signal);
+      EXPECT_EQ(program.waitForExit(), 128 + signal);
+      EXPECT_TRUE(sameSettings(program.settings(), program.initialSettings()));
+      if (std::filesystem::exists(samples)) {
+        EXPECT_LT(std::filesystem::file_size(samples), wholeTune / 2);
+      }
+    }
+  }
+}
+
+TEST(TtyEnds, AFifoInPlaceOfATableIsRefusedWithoutWaitingForAWriter) {
+  for (const char* name : {"vx.dat", "vx.ph"}) {
+    StartDirectory directory;
+    std::remove(directory.pathOf(name).c_str());
+    ASSERT_EQ(mkfifo(directory.pathOf(name).c_str(), 0600), 0);
+    PtyProgram program(directory.path());
+    ASSERT_TRUE(program.waitForText("請按任意鍵返回系統")) << name;
+    EXPECT_NE(program.screen().text().find("路徑或檔案存取錯誤"), std::string::npos) << name;
+    EXPECT_EQ(program.pressKeyUntilExit(), 1) << name;
+  }
 }
 
 }  // namespace

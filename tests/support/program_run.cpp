@@ -1,6 +1,7 @@
 #include "support/program_run.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +25,8 @@ void execBuiltProgram(const std::string& directory, const std::vector<std::strin
 }
 
 ProgramResult runProgram(const std::string& directory, const std::string& input,
-                         const std::vector<std::string>& arguments) {
+                         const std::vector<std::string>& arguments,
+                         const std::function<void()>& inChild) {
   TempDirectory io;
   io.write("in", input);
   pid_t child = fork();
@@ -35,11 +37,14 @@ ProgramResult runProgram(const std::string& directory, const std::string& input,
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (inChild) inChild();
     execBuiltProgram(directory, arguments, environ);
   }
   int status = 0;
-  waitpid(child, &status, 0);
-  return {io.read("out"), io.read("err"), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  return {io.read("out"), io.read("err"), WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+          usage.ru_maxrss};
 }
 
 LiveProgram::LiveProgram(const std::string& directory, const std::vector<std::string>& arguments) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@ namespace vx::testing {
 struct ProgramResult {
   std::string out;
   std::string err;
-  int status = -1;
+  int status = -1;         // -1 when a signal ended the program
+  long peakKilobytes = 0;  // the most memory it held at once
 };
 
 // In a child process: becomes the built program, started in `directory`.
@@ -18,9 +20,11 @@ struct ProgramResult {
                                    const std::vector<std::string>& arguments,
                                    char* const* environment);
 
-// Runs the built program in `directory` with `input` on its standard input.
+// Runs the built program in `directory` with `input` on its standard input; `inChild` runs in
+// the child just before it becomes the program (to set a limit, say).
 ProgramResult runProgram(const std::string& directory, const std::string& input,
-                         const std::vector<std::string>& arguments = {});
+                         const std::vector<std::string>& arguments = {},
+                         const std::function<void()>& inChild = {});
 
 // The built program on a pipe that stays open, for what happens while it waits for a line.
 class LiveProgram {

@@ -27,7 +27,8 @@ int millisecondsLeft(Clock::time_point deadline) {
 
 // In the program's process: a process group of its own in the foreground, then the program.
 [[noreturn]] void startProgram(int slave, const std::string& directory,
-                               const std::vector<std::string>& arguments, const PtyWindow& window) {
+                               const std::vector<std::string>& arguments, const PtyWindow& window,
+                               const std::vector<std::string>& variables) {
   std::signal(SIGTTOU, SIG_IGN);
   setpgid(0, 0);
   tcsetpgrp(slave, getpid());
@@ -39,19 +40,22 @@ int millisecondsLeft(Clock::time_point deadline) {
   std::string path = std::string("PATH=") + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
   // No user's table can be made below /dev/null, so a run without a table reports it.
   std::string term = "TERM=" + window.term;
-  const char* environment[] = {
-      "LANG=C.UTF-8", term.c_str(), path.c_str(), "HOME=/tmp", "XDG_DATA_HOME=/dev/null", nullptr};
-  execBuiltProgram(directory, arguments, const_cast<char* const*>(environment));
+  std::vector<const char*> environment = {"LANG=C.UTF-8", term.c_str(), path.c_str(), "HOME=/tmp",
+                                          "XDG_DATA_HOME=/dev/null"};
+  for (const std::string& variable : variables) environment.push_back(variable.c_str());
+  environment.push_back(nullptr);
+  execBuiltProgram(directory, arguments, const_cast<char* const*>(environment.data()));
 }
 
 // In the stand-in for the shell: the session's leader, which waits for the program and passes
 // on how it ended.
 [[noreturn]] void runSession(int slave, int report, const std::string& directory,
-                             const std::vector<std::string>& arguments, const PtyWindow& window) {
+                             const std::vector<std::string>& arguments, const PtyWindow& window,
+                             const std::vector<std::string>& variables) {
   setsid();
   ioctl(slave, TIOCSCTTY, 0);
   pid_t program = fork();
-  if (program == 0) startProgram(slave, directory, arguments, window);
+  if (program == 0) startProgram(slave, directory, arguments, window, variables);
   setpgid(program, program);
   [[maybe_unused]] ssize_t written = write(report, &program, sizeof program);
   close(report);
@@ -69,7 +73,7 @@ bool sameSettings(const termios& a, const termios& b) {
 }
 
 PtyProgram::PtyProgram(const std::string& directory, std::vector<std::string> arguments,
-                       PtyWindow window)
+                       PtyWindow window, std::vector<std::string> variables)
     : screen_(24, window.columns) {
   winsize size{24, static_cast<unsigned short>(window.columns), 0, 0};
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
@@ -81,7 +85,7 @@ PtyProgram::PtyProgram(const std::string& directory, std::vector<std::string> ar
   if (parent_ == 0) {
     close(master_);
     close(report[0]);
-    runSession(slave_, report[1], directory, arguments, window);
+    runSession(slave_, report[1], directory, arguments, window, variables);
   }
   close(report[1]);
   if (read(report[0], &program_, sizeof program_) != sizeof program_) program_ = -1;

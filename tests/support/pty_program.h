@@ -27,8 +27,9 @@ struct PtyWindow {
 // emulator. Every wait has a time limit; whatever is left is killed at the end.
 class PtyProgram {
  public:
+  // `variables` (NAME=VALUE) join the program's small fixed environment.
   explicit PtyProgram(const std::string& directory, std::vector<std::string> arguments = {},
-                      PtyWindow window = {});
+                      PtyWindow window = {}, std::vector<std::string> variables = {});
   ~PtyProgram();
   PtyProgram(const PtyProgram&) = delete;
   PtyProgram& operator=(const PtyProgram&) = delete;

@@ -14,6 +14,10 @@ namespace vx::testing {
 class RecordingTerminal : public Terminal {
  public:
   void write(std::string_view screenBytes) override { screen += screenBytes; }
+  void writeShown(std::string_view screenBytes) override {
+    screen += screenBytes;
+    shown += screenBytes;
+  }
   void setColour(int colour) override { colours.emplace_back(screen.size(), colour); }
   TypedLine readLine(int) override {
     if (lines.empty()) return {TypedLine::End::EndOfInput, {}, false};
@@ -29,6 +33,7 @@ class RecordingTerminal : public Terminal {
   bool isWatched() const override { return watched; }
 
   std::string screen;
+  std::string shown;  // the part of `screen` written as characters only
   std::vector<std::pair<std::size_t, int>> colours;  // screen offset, colour
   std::deque<Big5Text> lines;
   int keyWaits = 0;

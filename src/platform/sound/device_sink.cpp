@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/sound/ending_wait.h"
 #include "platform/sound/pcm_render.h"
 
 #if VX_HAVE_ALSA
@@ -158,22 +159,23 @@ void DeviceToneSink::play(const std::vector<Tone>& queue, bool foreground) {
     return;
   }
   std::unique_lock lock(playback->mutex);
-  playback->changed.wait_until(lock, start + kOpenLimit,
-                               [&] { return playback->stage != Playback::Stage::Opening; });
+  waitUnlessEnding(playback->changed, lock, start + kOpenLimit,
+                   [&] { return playback->stage != Playback::Stage::Opening; });
   if (playback->stage != Playback::Stage::Playing) {
     // Failed, or still opening: a device that opens late closes again at once.
     playback->stopAsked = true;
     playback->changed.notify_all();
     lock.unlock();
     silent_ = true;
-    if (foreground) std::this_thread::sleep_until(start + length);
+    if (foreground) sleepUnlessEnding(start + length);
     return;
   }
   current_ = playback;
   if (!foreground) return;
   const auto deadline = Clock::now() + length + kPlayMargin;
-  bool done = playback->changed.wait_until(
-      lock, deadline, [&] { return playback->stage == Playback::Stage::Done; });
+  bool done = waitUnlessEnding(playback->changed, lock, deadline,
+                               [&] { return playback->stage == Playback::Stage::Done; });
+  if (!done && endingSignalNoted()) return;  // the run ends, and its stop closes the device
   if (!done) {
     playback->stopAsked = true;
     playback->changed.notify_all();

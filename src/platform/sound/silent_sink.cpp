@@ -1,7 +1,8 @@
 #include "platform/sound/silent_sink.h"
 
 #include <chrono>
-#include <thread>
+
+#include "platform/sound/ending_wait.h"
 
 namespace vx {
 
@@ -13,8 +14,9 @@ double queueSeconds(const std::vector<Tone>& queue) {
 
 void SilentToneSink::play(const std::vector<Tone>& queue, bool foreground) {
   if (!foreground) return;
-  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(queueSeconds(queue));
-  std::this_thread::sleep_until(end);
+  auto length = std::chrono::duration<double>(queueSeconds(queue));
+  sleepUnlessEnding(std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(length));
 }
 
 }  // namespace vx

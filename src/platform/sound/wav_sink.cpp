@@ -1,6 +1,7 @@
 #include "platform/sound/wav_sink.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 #include "platform/sound/pcm_render.h"
@@ -84,27 +84,26 @@ bool writeWav(std::FILE* file, const std::vector<Tone>& queue) {
 }
 
 std::unique_ptr<WavToneSink> WavToneSink::create(const std::string& path, std::string& error) {
-  std::error_code ec;
-  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-  if (ec) {
-    error = describe(path, ec.value());
-    return nullptr;
-  }
-  // Check now, at start-up, without disturbing a file that is already there: open it for writing
-  // without truncating, and take away again a file that this check alone created.
-  bool existed = std::filesystem::exists(absolute, ec);
-  int fd = ::open(absolute.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  // Without waiting for a reader, should the name be a FIFO's.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = describe(path, errno);
     return nullptr;
   }
-  ::close(fd);
-  if (!existed) ::unlink(absolute.c_str());
-  return std::unique_ptr<WavToneSink>(new WavToneSink(absolute.string()));
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return std::unique_ptr<WavToneSink>(new WavToneSink(path, fd));
 }
 
+WavToneSink::~WavToneSink() { ::close(fd_); }
+
 void WavToneSink::play(const std::vector<Tone>& queue, bool) {
-  std::FILE* file = std::fopen(path_.c_str(), "wb");
+  struct stat info;
+  bool regular = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+  // A file starts over for each tune; a FIFO or a device takes one tune after the other.
+  bool emptied = !regular || (::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0);
+  int copy = emptied ? ::dup(fd_) : -1;
+  std::FILE* file = copy >= 0 ? ::fdopen(copy, "wb") : nullptr;
+  if (file == nullptr && copy >= 0) ::close(copy);
   bool written = file != nullptr && writeWav(file, queue);
   int failure = errno;
   if (file != nullptr && std::fclose(file) != 0 && written) {

@@ -12,18 +12,21 @@ namespace vx {
 // replaces the file.
 class WavToneSink : public ToneSink {
  public:
-  // Nothing, with `error` set, when the file cannot be written. A relative name is taken from the
-  // directory the program runs in now, so a later `cd` does not move the file.
+  // Opens the file at start-up, once, the way the tunes are written to it, and creates it when
+  // it is missing; what it holds stays until a tune replaces it. Nothing, with `error` set, when
+  // it cannot be written. A later `cd` does not move it.
   static std::unique_ptr<WavToneSink> create(const std::string& path, std::string& error);
+  ~WavToneSink() override;
+  WavToneSink(const WavToneSink&) = delete;
+  WavToneSink& operator=(const WavToneSink&) = delete;
 
   void play(const std::vector<Tone>& queue, bool foreground) override;
   void stop() override {}
 
-  const std::string& path() const { return path_; }
-
  private:
-  explicit WavToneSink(std::string path) : path_(std::move(path)) {}
-  std::string path_;
+  WavToneSink(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  std::string path_;  // as given, for the messages
+  int fd_;
 };
 
 // True when `choice` names a WAV file (ends in ".wav", in any case).

@@ -185,12 +185,13 @@ void EditorRenderer::drawAtEnd(const Big5Text& line) {
     if (cell.offset < keptBytes) continue;
     if (cell.place.row != row) screen_.writeControl("\r\n");
     row = cell.place.row;
-    screen_.write(std::string_view(line).substr(cell.offset, cell.length));
+    screen_.writeShown(std::string_view(line).substr(cell.offset, cell.length));
   }
 }
 
+// The line and the prompt's row hold characters only: a byte below 0x20 shows as its picture.
 void EditorRenderer::writeCell(std::string_view text, const Cell& cell) {
-  screen_.write(text.substr(cell.offset, cell.length));
+  screen_.writeShown(text.substr(cell.offset, cell.length));
   at_ = cell.end;
   rows_ = std::max(rows_, at_.row);
 }
@@ -229,7 +230,7 @@ void EditorRenderer::finish() {
 }
 
 void EditorRenderer::drawFromRowStart() {
-  screen_.write(leadText_);
+  screen_.writeShown(leadText_);
   at_ = lead_.end.at;
   rows_ = at_.row;
   Big5Text line = std::move(drawn_);

@@ -1,5 +1,6 @@
 #include "platform/terminal/screen_output.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,7 +38,7 @@ constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 ScreenOutput::ScreenOutput(int fd, Charset& charset, bool isTerminal, bool colours)
     : fd_(fd), charset_(charset), isTerminal_(isTerminal), colours_(colours) {}
 
-ScreenOutput::~ScreenOutput() { flush(); }
+ScreenOutput::~ScreenOutput() { writePending(); }
 
 void ScreenOutput::putReplacement(int columns) {
   std::string mark = charset_.fromUtf8("\uFFFD");
@@ -79,7 +80,11 @@ void ScreenOutput::putPicture(unsigned char byte) {
   pending_ += shown.empty() ? "?" : shown;
 }
 
-void ScreenOutput::write(std::string_view bytes) {
+void ScreenOutput::write(std::string_view bytes) { put(bytes, true); }
+
+void ScreenOutput::writeShown(std::string_view bytes) { put(bytes, false); }
+
+void ScreenOutput::put(std::string_view bytes, bool controlsAct) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     auto byte = static_cast<unsigned char>(bytes[i]);
     if (isLeadByte(byte)) {
@@ -93,7 +98,7 @@ void ScreenOutput::write(std::string_view bytes) {
       pending_ += static_cast<char>(byte);
     } else if (byte >= 0x80) {
       putReplacement(1);
-    } else if (auto control = screenControlOf(byte)) {
+    } else if (auto control = screenControlOf(byte); control && controlsAct) {
       putControl(*control);
     } else {
       putPicture(byte);
@@ -154,15 +159,27 @@ void ScreenOutput::resetColour() {
   shownDefault_ = true;
 }
 
-void ScreenOutput::flush() {
+int ScreenOutput::writePending() {
   std::size_t done = 0;
-  while (done < pending_.size()) {
+  int error = 0;
+  while (!lost_ && done < pending_.size()) {
     ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the screen is gone; nothing more can be shown
-    done += static_cast<std::size_t>(n);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready{fd_, POLLOUT, 0};  // a screen left non-blocking by another program
+      ::poll(&ready, 1, -1);
+    } else if (n == 0 || errno != EINTR) {
+      error = n == 0 ? EIO : errno;
+      lost_ = true;
+    }
   }
   pending_.clear();
+  return error;
+}
+
+void ScreenOutput::flush() {
+  if (int error = writePending()) throw ScreenLost{error};
 }
 
 }  // namespace vx

@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "platform/terminal/raw_mode.h"
+#include "state/ending_signal.h"
 
 namespace vx {
 
@@ -14,21 +15,31 @@ namespace {
 
 constexpr int kPassedOn[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kWhileReading[] = {SIGTSTP, SIGCONT, SIGWINCH};
-constexpr int kFatal[] = {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the program, the real-time ones aside.
+constexpr int kFatal[] = {
+    SIGQUIT, SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,    SIGABRT, SIGTRAP, SIGSYS,
+    SIGUSR1, SIGUSR2, SIGALRM,   SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+#ifdef __linux__
+    SIGIO,   SIGPWR,  SIGSTKFLT,  // elsewhere the first is ignored and the others are missing
+#endif
+};
 constexpr int kSignalLimit = 65;
 
 // Shared with the handlers, hence outside the object.
 int wakePipe[2] = {-1, -1};
 volatile std::sig_atomic_t commandRunning = 0;
+volatile std::sig_atomic_t noteWritten = 0;
 volatile std::sig_atomic_t resetColours = 0;
 struct sigaction previous[kSignalLimit];
 bool installed[kSignalLimit];
 
 void passOn(int signal) {
   if (signal == SIGINT && commandRunning) return;
+  if (signal == SIGTERM || signal == SIGHUP) noteEndingSignal(signal);
   int savedErrno = errno;
   auto note = static_cast<unsigned char>(signal);
   [[maybe_unused]] ssize_t written = ::write(wakePipe[1], &note, 1);
+  noteWritten = 1;
   errno = savedErrno;
 }
 
@@ -79,10 +90,16 @@ TerminalSignals::~TerminalSignals() {
 
 int TerminalSignals::wakeFd() const { return wakePipe[0]; }
 
+// Cleared before the pipe is read, so that a signal arriving meanwhile leaves it raised.
 int TerminalSignals::take() {
+  noteWritten = 0;
   unsigned char note;
-  return ::read(wakePipe[0], &note, 1) == 1 ? note : 0;
+  if (::read(wakePipe[0], &note, 1) != 1) return 0;
+  noteWritten = 1;  // there may be more
+  return note;
 }
+
+bool TerminalSignals::mayWait() const { return noteWritten; }
 
 void TerminalSignals::setCommandRunning(bool running) { commandRunning = running; }
 

@@ -92,6 +92,11 @@ void TtyTerminal::write(std::string_view screenBytes) {
     row_ = screenBytes.substr(rowStart + 1);
 }
 
+void TtyTerminal::writeShown(std::string_view screenBytes) {
+  screen_.writeShown(screenBytes);
+  row_ += screenBytes;
+}
+
 void TtyTerminal::stopForShell(EditorRenderer* renderer) {
   if (renderer) renderer->finish();
   screen_.resetColour();

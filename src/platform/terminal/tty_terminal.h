@@ -27,6 +27,7 @@ class TtyTerminal : public Terminal {
   TtyTerminal& operator=(const TtyTerminal&) = delete;
 
   void write(std::string_view screenBytes) override;
+  void writeShown(std::string_view screenBytes) override;
   void setColour(int colour) override { screen_.setColour(colour); }
   void flush() override { screen_.flush(); }
   TypedLine readLine(int column) override;
@@ -57,7 +58,9 @@ class TtyTerminal : public Terminal {
   RawMode raw_;
   TerminalSignals signals_;
   KeyDecoder decoder_;
-  Big5Text row_;  // the screen bytes written since the cursor last went to a row's start
+  // The screen bytes written since the cursor last went to a row's start; all of them characters
+  // (the program's own texts hold no other control), drawn again as pictures.
+  Big5Text row_;
   int endingSignal_ = 0;
   std::size_t cookedBytes_ = 0;  // typed while a command ran, still to be read
   bool keyboard_ = false;        // raw, with the stop signals routed to the keyboard loop

@@ -1,12 +1,13 @@
 #include "runtime/files/append_file.h"
 
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_format.h"
+#include "runtime/files/file_lock.h"
 #include "state/errors.h"
 
 namespace vx {
@@ -15,11 +16,23 @@ namespace {
 
 constexpr off_t kEndScan = 128;
 
-void lockWholeFile(int fd) {
-  // An advisory lock the file system cannot give is no reason to refuse the append.
-  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+// A write past the file-size limit raises SIGXFSZ, whose default action would end the program
+// before the file is taken back; ignored, the write fails with EFBIG and the roll-back runs.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &previous_);
   }
-}
+  ~FileSizeSignalIgnored() { sigaction(SIGXFSZ, &previous_, nullptr); }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
 
 bool readAt(int fd, std::string& out, off_t offset) {
   std::size_t done = 0;
@@ -35,6 +48,7 @@ bool readAt(int fd, std::string& out, off_t offset) {
 }
 
 bool writeAt(int fd, std::string_view bytes, off_t offset) {
+  FileSizeSignalIgnored limitReported;
   while (!bytes.empty()) {
     ssize_t put = ::pwrite(fd, bytes.data(), bytes.size(), offset);
     if (put < 0 && errno == EINTR) continue;
@@ -50,7 +64,8 @@ bool isLineEnd(char byte) { return byte == '\r' || byte == '\n'; }
 }  // namespace
 
 std::unique_ptr<AppendFile> AppendFile::open(int fd) {
-  lockWholeFile(fd);
+  // A lock the file system cannot give is no reason to refuse the append.
+  lockWholeFile(fd, LockKind::Exclusive);
   off_t size = ::lseek(fd, 0, SEEK_END);
   if (size < 0) size = 0;
   // One byte more than the scanned end, to know whether the data before the start ends a line.
@@ -115,6 +130,7 @@ bool AppendFile::finish() {
 void AppendFile::restore() {
   int error = errno;
   if (touched_) {
+    FileSizeSignalIgnored limitReported;
     writeAt(fd_, oldTail_, start_);
     if (::ftruncate(fd_, start_ + static_cast<off_t>(oldTail_.size())) == 0) ::fsync(fd_);
   }

@@ -47,6 +47,25 @@ std::string absoluteName(const std::string& path) {
   return std::filesystem::absolute(path).lexically_normal().string();
 }
 
+// A new file's name is durable only once the directory that holds it is synced too.
+void syncDirectoryOf(int base, const std::string& name) {
+  std::size_t slash = name.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  int fd = ::openat(base, directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Opened without waiting, so that a FIFO or a device under the name cannot block the run before
+// it is refused.
+int openNow(int directory, const std::string& name, int flags) {
+  int fd;
+  do fd = ::openat(directory, name.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 }  // namespace
 
 Channels::Channels(HostName hostName)
@@ -95,9 +114,12 @@ int Channels::openFile(const Big5Text& name, NameBase base, int flags, bool forA
   std::string hostName = hostName_ ? hostName_(name) : name;
   if (hostName.find('\0') != std::string::npos) raiseError(ErrorCode::BadFileNameOrNumber);
   int directory = baseDirectory(base);
-  int fd;
-  do fd = ::openat(directory, hostName.c_str(), flags | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
+  int fd = openNow(directory, hostName, flags);
+  bool created = false;
+  if (fd < 0 && errno == ENOENT && forAppend) {
+    fd = openNow(directory, hostName, flags | O_CREAT);
+    created = fd >= 0;
+  }
   if (fd < 0) {
     int error = errno;
     ErrorCode code = openErrorOf(error, forAppend, directoryMissing(directory, hostName));
@@ -108,22 +130,25 @@ int Channels::openFile(const Big5Text& name, NameBase base, int flags, bool forA
              (directory == AT_FDCWD ? currentDirectoryName() : startName_);
     raiseErrorWithNote(code, note);
   }
-  struct stat info;
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    // Only a regular file holds a table: a directory, a FIFO or a device is refused.
     ::close(fd);
-    raiseError(openErrorOf(EISDIR, forAppend, false));
+    raiseError(ErrorCode::PathFileAccessError);
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (created) syncDirectoryOf(directory, hostName);
   return fd;
 }
 
-void Channels::openInput(const Big5Text& name, int channel, NameBase base) {
+void Channels::openInput(const Big5Text& name, int channel, NameBase base, ReadLock lock) {
   Slot& slot = freeSlot(channel);
-  slot.input = std::make_unique<InputFile>(openFile(name, base, O_RDONLY, false));
+  slot.input = std::make_unique<InputFile>(openFile(name, base, O_RDONLY, false), lock);
 }
 
 void Channels::openAppend(const Big5Text& name, int channel, NameBase base) {
   Slot& slot = freeSlot(channel);
-  slot.append = AppendFile::open(openFile(name, base, O_RDWR | O_CREAT, true));
+  slot.append = AppendFile::open(openFile(name, base, O_RDWR, true));
 }
 
 Big5Text Channels::readField(int channel) {

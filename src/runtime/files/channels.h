@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "runtime/files/input_file.h"
 #include "state/big5_text.h"
 
 namespace vx {
 
 class AppendFile;
-class InputFile;
 
 // The files of the run sit directly on POSIX descriptors, with no seam below them: each DOS file
 // service has one host call that does the same, the tests run on real temporary files, and a
@@ -25,7 +25,9 @@ enum class PrintForm { Line, Continuing, Zoned };
 enum class NameBase { Current, Start };
 
 // The numbered file channels of the run (1 to 255), each closed or open on one file for input or
-// for append. Every failure raises the file error that the run ends with.
+// for append. Only a regular file opens: anything else under the name (a FIFO, a device, a
+// directory) is the access error, found without waiting. Every failure raises the file error that
+// the run ends with.
 class Channels {
  public:
   // `hostName` turns a Big5 file name into the name the host's file system uses.
@@ -40,8 +42,9 @@ class Channels {
   // the error an open of a name in it would.
   void setStartDirectory(const std::string& hostPath);
 
-  void openInput(const Big5Text& name, int channel, NameBase base = NameBase::Current);
-  // Creates a missing file; writing starts at the end of its data.
+  void openInput(const Big5Text& name, int channel, NameBase base = NameBase::Current,
+                 ReadLock lock = ReadLock::None);
+  // Creates a missing file (and syncs its directory); writing starts at the end of its data.
   void openAppend(const Big5Text& name, int channel, NameBase base = NameBase::Current);
   Big5Text readField(int channel);
   // True when no further byte can be read.

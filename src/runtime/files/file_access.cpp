@@ -1,6 +1,5 @@
 #include "runtime/files/file_access.h"
 
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,17 +47,6 @@ std::string readBytes(int fd, std::uint64_t from, std::size_t count) {
   std::string bytes(count, '\0');
   bytes.resize(readAt(fd, from, bytes.data(), count));
   return bytes;
-}
-
-SharedLock::SharedLock(int fd) : fd_(fd) {
-  int result;
-  do result = ::flock(fd, LOCK_SH);
-  while (result != 0 && errno == EINTR);
-  locked_ = result == 0;
-}
-
-SharedLock::~SharedLock() {
-  if (locked_) ::flock(fd_, LOCK_UN);
 }
 
 }  // namespace vx

@@ -33,18 +33,4 @@ std::size_t readAt(int fd, std::uint64_t from, char* into, std::size_t count);
 // Up to `count` bytes of an open file from byte `from`, read the same way.
 std::string readBytes(int fd, std::uint64_t from, std::size_t count);
 
-// A shared advisory lock on an open file for the length of a scope: an append, which holds the
-// exclusive lock, is never seen half written. A file system without locks is read unlocked.
-class SharedLock {
- public:
-  explicit SharedLock(int fd);
-  ~SharedLock();
-  SharedLock(const SharedLock&) = delete;
-  SharedLock& operator=(const SharedLock&) = delete;
-
- private:
-  int fd_;
-  bool locked_;
-};
-
 }  // namespace vx

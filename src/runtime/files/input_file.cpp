@@ -6,11 +6,22 @@
 
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_format.h"
+#include "runtime/files/file_lock.h"
 #include "state/errors.h"
 
 namespace vx {
 
+InputFile::InputFile(int fd, ReadLock lock) : fd_(fd) {
+  if (lock == ReadLock::UntilEnd) locked_ = lockWholeFile(fd, LockKind::Shared);
+}
+
 InputFile::~InputFile() { ::close(fd_); }
+
+void InputFile::endOfDataMet() {
+  if (!locked_) return;
+  unlockWholeFile(fd_);
+  locked_ = false;
+}
 
 void InputFile::moveTo(std::uint64_t offset) {
   if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) raiseError(transferErrorOf(errno));
@@ -34,7 +45,10 @@ int InputFile::peek() {
     next_ = 0;
     fileEnded_ = got == 0;
   }
-  if (next_ == buffer_.size() || buffer_[next_] == kEndOfFileMark) return kEndOfData;
+  if (next_ == buffer_.size() || buffer_[next_] == kEndOfFileMark) {
+    endOfDataMet();
+    return kEndOfData;
+  }
   return static_cast<unsigned char>(buffer_[next_]);
 }
 

@@ -7,10 +7,19 @@
 
 namespace vx {
 
+// How an input channel shares its file with runs that append to it.
+enum class ReadLock {
+  None,
+  // A shared lock from the open until the end of the data is met: an append in progress, which
+  // holds the exclusive lock, is never read half written, and a channel left open at its end
+  // keeps no other run from appending.
+  UntilEnd,
+};
+
 // A file open for input, read through a buffer. Owns its descriptor.
 class InputFile : public ByteSource {
  public:
-  explicit InputFile(int fd) : fd_(fd) {}
+  InputFile(int fd, ReadLock lock);
   ~InputFile() override;
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -24,10 +33,12 @@ class InputFile : public ByteSource {
   void moveTo(std::uint64_t offset);
 
  private:
+  void endOfDataMet();
   int fd_;
   std::string buffer_;
   std::size_t next_ = 0;
   bool fileEnded_ = false;
+  bool locked_ = false;
 };
 
 }  // namespace vx

@@ -11,25 +11,45 @@ namespace {
 const Big5Literal kRedoFromStart = "重新再作";
 }
 
-void Console::printItem(const Big5Text& text) {
-  std::string bytes = screen_.startItem();
-  bytes += screen_.layOut(text);
-  terminal_.write(bytes);
+void Console::printItem(const Big5Text& text, TextOrigin origin) {
+  terminal_.write(screen_.startItem());
+  if (origin == TextOrigin::Outside)
+    writeCharacters(text);
+  else
+    terminal_.write(screen_.layOut(text));
 }
 
-void Console::printLine(const Big5Text& text) {
-  printItem(text);
+// Every byte of `text` a character: runs of them go out as they are, with the model's own line
+// breaks between them as the only controls.
+void Console::writeCharacters(std::string_view text) {
+  std::string run;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = characterLengthAt(text, i);
+    std::string lineBreak = screen_.placeCharacter(static_cast<int>(length));
+    if (!lineBreak.empty()) {
+      terminal_.writeShown(run);
+      run.clear();
+      terminal_.write(lineBreak);
+    }
+    run += text.substr(i, length);
+    i += length;
+  }
+  terminal_.writeShown(run);
+}
+
+void Console::printLine(const Big5Text& text, TextOrigin origin) {
+  printItem(text, origin);
   lineBreak();
 }
 
-void Console::printContinuing(const Big5Text& text) { printItem(text); }
+void Console::printContinuing(const Big5Text& text, TextOrigin origin) { printItem(text, origin); }
 
 void Console::printZoned(const Big5Text& text) {
-  printItem(text);
+  printItem(text, TextOrigin::Program);
   terminal_.write(screen_.nextZone());
 }
 
-void Console::printNumber(Single value) { printItem(numberText(value)); }
+void Console::printNumber(Single value) { printItem(numberText(value), TextOrigin::Program); }
 
 void Console::setForeground(int colour) {
   if (colour < 0 || colour > 31) raiseError(ErrorCode::IllegalFunctionCall);
@@ -56,8 +76,11 @@ Big5Text Console::inputFields(const Big5Text& prompt) {
     printContinuing(prompt);
     TypedLine typed = terminal_.readLine(screen_.column());
     if (typed.end == TypedLine::End::EndOfInput) raiseError(ErrorCode::InputPastEnd);
-    std::string echo = screen_.layOut(typed.text, false);
-    if (!typed.shown) terminal_.write(echo);
+    // The typed line comes from outside the program too.
+    if (typed.shown)
+      screen_.layOut(typed.text, false);
+    else
+      writeCharacters(typed.text);
     if (typed.end == TypedLine::End::Break) breakRun();
     lineBreak();
     if (auto fields = splitFields(typed.text); fields && fields->size() == 1)

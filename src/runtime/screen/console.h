@@ -7,13 +7,18 @@
 
 namespace vx {
 
+// Where a printed text comes from. The program's own texts may hold control bytes, which act on
+// the screen. Text from outside the program (a word table's entries, a directory's name) shows
+// every byte below 0x20 as its picture, so that none of it moves the cursor or clears the screen.
+enum class TextOrigin { Program, Outside };
+
 // The text console: the print forms, colours, the key wait and the keyboard input statement.
 class Console {
  public:
   explicit Console(Terminal& terminal) : terminal_(terminal) {}
 
-  void printLine(const Big5Text& text);
-  void printContinuing(const Big5Text& text);
+  void printLine(const Big5Text& text, TextOrigin origin = TextOrigin::Program);
+  void printContinuing(const Big5Text& text, TextOrigin origin = TextOrigin::Program);
   void printZoned(const Big5Text& text);
   void printNumber(Single value);  // in the continuing form
   void setForeground(int colour);
@@ -32,7 +37,8 @@ class Console {
   Terminal& terminal() { return terminal_; }
 
  private:
-  void printItem(const Big5Text& text);
+  void printItem(const Big5Text& text, TextOrigin origin);
+  void writeCharacters(std::string_view text);
   Terminal& terminal_;
   ScreenModel screen_;
 };

@@ -9,10 +9,15 @@ namespace {
 constexpr int kTabWidth = 8;
 }  // namespace
 
-void ScreenModel::putCharacter(std::string& out, std::string_view bytes, int width) {
-  if (column_ + width > kScreenWidth) out += lineBreak();
-  out += bytes;
+std::string ScreenModel::placeCharacter(int width) {
+  std::string before = column_ + width > kScreenWidth ? lineBreak() : std::string();
   column_ += width;
+  return before;
+}
+
+void ScreenModel::putCharacter(std::string& out, std::string_view bytes, int width) {
+  out += placeCharacter(width);
+  out += bytes;
 }
 
 std::string ScreenModel::layOut(std::string_view text, bool controlsAct) {

@@ -21,6 +21,9 @@ class ScreenModel {
   // Screen bytes for `text` written from the current column. With `controlsAct` false (echoed
   // input), bytes below 0x20 are shown as characters instead of acting.
   std::string layOut(std::string_view text, bool controlsAct = true);
+  // Makes room for a character `width` columns wide and moves past it: the line break that must
+  // come first, if any.
+  std::string placeCharacter(int width);
   // The item-start rule of the print forms: a line break when past the last column.
   std::string startItem();
   std::string lineBreak();

@@ -27,6 +27,9 @@ class Terminal {
  public:
   virtual ~Terminal() = default;
   virtual void write(std::string_view screenBytes) = 0;
+  // Screen bytes whose every byte below 0x20 is a character, shown as its picture, never a
+  // control: text from outside the program.
+  virtual void writeShown(std::string_view screenBytes) = 0;
   virtual void setColour(int colour) = 0;
   // Shows everything written so far, before the program waits without reading keys.
   virtual void flush() = 0;

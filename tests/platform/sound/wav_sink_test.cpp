@@ -44,14 +44,30 @@ TEST_F(WavSinkTest, PlayWritesTheRenderedQueueAndALaterPlayReplacesIt) {
   EXPECT_EQ(wav.samples, renderTones(second));
 }
 
-TEST_F(WavSinkTest, CheckingTheFileLeavesNoTraceUntilATunePlays) {
+TEST_F(WavSinkTest, TheFileOpenedAtStartUpKeepsWhatItHeldUntilATunePlays) {
   std::string error;
-  ASSERT_TRUE(WavToneSink::create((dir / "new.wav").string(), error)) << error;
-  EXPECT_FALSE(fs::exists(dir / "new.wav"));
+  auto fresh = WavToneSink::create((dir / "new.wav").string(), error);
+  ASSERT_TRUE(fresh) << error;
+  EXPECT_EQ(directory.read("new.wav"), "");
 
   directory.write("old.wav", "keep me");
-  ASSERT_TRUE(WavToneSink::create((dir / "old.wav").string(), error)) << error;
+  auto old = WavToneSink::create((dir / "old.wav").string(), error);
+  ASSERT_TRUE(old) << error;
   EXPECT_EQ(directory.read("old.wav"), "keep me");
+  fs::remove(dir / "old.wav");  // the file opened is the one written, whatever its name is now
+  directory.write("old.wav", "another program's");
+  old->play({{1047, 10}}, true);
+  EXPECT_EQ(directory.read("old.wav"), "another program's");
+}
+
+TEST_F(WavSinkTest, ALinkToAMissingFileStaysAndTheTuneReachesItsTarget) {
+  fs::create_symlink(dir / "target.wav", dir / "link.wav");
+  std::string error;
+  auto sink = WavToneSink::create((dir / "link.wav").string(), error);
+  ASSERT_TRUE(sink) << error;
+  sink->play({{1047, 10}}, true);
+  EXPECT_TRUE(fs::is_symlink(dir / "link.wav"));
+  EXPECT_EQ(testing::readWav((dir / "target.wav").string()).samples, renderTones({{1047, 10}}));
 }
 
 TEST_F(WavSinkTest, ARelativeNameStaysInTheStartDirectoryAfterACd) {
@@ -93,7 +109,7 @@ TEST(SoundChoiceTest, ModesAndFileNames) {
     const char* choice;
     bool accepted;
   };
-  std::string tmp = fs::temp_directory_path().string();
+  testing::TempDirectory tmp;
   for (Case c : {Case{"auto", true}, Case{"off", true}, Case{"", false}, Case{"of", false},
                  Case{"tune.mp3", false}, Case{".wav", false}}) {
     std::string error;
@@ -102,7 +118,7 @@ TEST(SoundChoiceTest, ModesAndFileNames) {
     EXPECT_EQ(error.empty(), c.accepted) << c.choice << ": " << error;
   }
   std::string error;
-  EXPECT_TRUE(makeToneSink(tmp + "/vx-choice.WAV", error)) << error;
+  EXPECT_TRUE(makeToneSink(tmp.pathOf("vx-choice.WAV"), error)) << error;
 }
 
 }  // namespace

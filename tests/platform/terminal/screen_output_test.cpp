@@ -75,6 +75,21 @@ TEST(ScreenOutputTest, ATerminalGetsCursorControls) {
   EXPECT_EQ(shown("UTF-8", "\x0C\x1C", true), "\x1b[H\x1b[2J\x1b[C");
 }
 
+TEST(ScreenOutputTest, TextFromOutsideShowsEveryLowByteAsItsPicture) {
+  auto charset = Charset::open("UTF-8");
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  {
+    ScreenOutput output(fds[1], *charset, true, false);
+    output.writeShown("\a\b\t\n\r\x0B\x0C\x1C\x1D\x1E\x1F\x1B");
+  }
+  close(fds[1]);
+  char buffer[256];
+  ssize_t n = read(fds[0], buffer, sizeof buffer);
+  close(fds[0]);
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)), "•◘○◙♪♂♀∟↔▲▼←");
+}
+
 TEST(ScreenOutputTest, Big5TerminalsGetTheBytesThemselves) {
   EXPECT_EQ(shown("BIG5", big5("你好")), big5("你好"));
   EXPECT_EQ(shown("BIG5", "\x80"), "?");

@@ -12,8 +12,10 @@
 #include <functional>
 #include <string>
 
+#include "runtime/files/append_file.h"
 #include "state/errors.h"
 #include "support/current_directory.h"
+#include "support/fsync_log.h"
 #include "support/raised_error.h"
 
 namespace vx {
@@ -158,11 +160,40 @@ TEST_F(ChannelsTest, AReadOnlyFileRefusesTheAppend) {
   EXPECT_FALSE(files.isOpen(1));
 }
 
-TEST_F(ChannelsTest, AFullDiskIsReportedAtTheClose) {
-  files.openAppend("/dev/full", 1);
-  files.print(1, "x", PrintForm::Line);
-  EXPECT_EQ(errorOf([&] { files.close(1); }), ErrorCode::DiskFull);
-  EXPECT_FALSE(files.isOpen(1));
+TEST_F(ChannelsTest, OnlyARegularFileOpens) {
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
+  int writer = open("fifo", O_RDWR);  // so that an open that waits for one returns
+  struct {
+    const char* name;
+    bool forAppend;
+  } cases[] = {{"fifo", false}, {"fifo", true}, {"/dev/null", false}, {"/dev/zero", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(
+        errorOf([&] { c.forAppend ? files.openAppend(c.name, 1) : files.openInput(c.name, 1); }),
+        ErrorCode::PathFileAccessError);
+    EXPECT_FALSE(files.isOpen(1));
+  }
+  close(writer);
+}
+
+TEST(AppendFileTest, AFullDiskIsReportedAtTheClose) {
+  auto file = AppendFile::open(open("/dev/full", O_RDWR | O_CLOEXEC));
+  file->write("x\r\n");
+  EXPECT_EQ(errorOf([&] { file->close(); }), ErrorCode::DiskFull);
+}
+
+TEST_F(ChannelsTest, ANewFileIsSyncedWithItsDirectory) {
+  {
+    testing::FsyncLog log;
+    append("", "c");
+    EXPECT_TRUE(log.synced(here.directory.pathOf("t.dat")));
+    EXPECT_TRUE(log.synced(here.directory.path()));
+  }
+  testing::FsyncLog log;
+  append("", "d");  // the file is there now
+  EXPECT_TRUE(log.synced(here.directory.pathOf("t.dat")));
+  EXPECT_FALSE(log.synced(here.directory.path()));
 }
 
 TEST_F(ChannelsTest, AWriteThatFailsHalfwayLeavesTheFileAsItWas) {

@@ -58,6 +58,25 @@ TEST_F(ConsoleTest, AnItemStartingPastTheLastColumnBeginsANewRow) {
   EXPECT_EQ(terminal.screen, std::string(80, 'x') + "\n\n");
 }
 
+TEST_F(ConsoleTest, OutsideTextIsCharactersOnlyAndWrapsWhereTheModelSays) {
+  const std::string text = std::string(78, 'x') + "\x0C\n\x07y";  // 81 columns of characters
+  console.printLine(text, TextOrigin::Outside);
+  console.printZoned("z");  // the column the model holds shows in the blanks of the zone
+  EXPECT_EQ(terminal.shown, text);
+  EXPECT_EQ(terminal.screen, std::string(78, 'x') + "\x0C\n\n\x07y\nz" + std::string(13, ' '));
+  terminal.screen.clear();
+  terminal.shown.clear();
+  terminal.lines = {
+      "a\x0B\x1E"
+      "b"};  // a redirected line, echoed
+  EXPECT_EQ(console.inputFields({}),
+            "a\x0B\x1E"
+            "b");
+  EXPECT_EQ(terminal.shown,
+            "a\x0B\x1E"
+            "b");
+}
+
 TEST_F(ConsoleTest, NumbersPrintInTheirForm) {
   console.printNumber(17);
   console.printLine(big5("歲"));

@@ -1,0 +1,17 @@
+#include "state/ending_signal.h"
+
+#include <csignal>
+
+namespace vx {
+
+namespace {
+volatile std::sig_atomic_t noted = 0;
+}
+
+void noteEndingSignal(int signal) {
+  if (!noted) noted = signal;
+}
+
+int endingSignalNoted() { return noted; }
+
+}  // namespace vx
