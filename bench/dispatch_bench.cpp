@@ -23,5 +23,3 @@ BENCHMARK(BM_DispatchUnansweredLongLine);
 
 }  // namespace
 }  // namespace vx
-
-BENCHMARK_MAIN();

@@ -102,6 +102,7 @@ int runDialogue(vx::Charset& charset, vx::ToneSink& sink, const std::string& dat
   vx::SystemClock clock;
   vx::MusicPlayer music(sink);
   vx::Session session(console, files, shell, clock, music);
+  session.indexDirectory = vx::indexCacheDirectory();
   int status = kExitError;
   std::optional<int> screenLost;
   try {

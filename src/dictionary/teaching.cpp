@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "dictionary/record_field.h"
+#include "dictionary/table_loader.h"
 #include "dictionary/word_table.h"
 #include "runtime/files/channels.h"
 #include "runtime/numbers.h"
@@ -54,6 +55,7 @@ void appendRecord(Session& session, const Big5Text& key, const Big5Text& value) 
   Channels& files = session.files;
   files.close(kTableChannel);
   files.openAppend(wordTableName(session.state), kTableChannel, NameBase::Start);
+  noteAppendStart(session, kTableChannel);
   session.console.printLine(session.state.teachKey + kIs.text() + session.state.teachValue +
                             kLearnt.text());
   if (!files.startsLine(kTableChannel)) files.print(kTableChannel, {}, PrintForm::Line);

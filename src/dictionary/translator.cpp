@@ -1,25 +1,41 @@
 #include "dictionary/translator.h"
 
-#include "dictionary/plain_scan.h"
+#include "dictionary/word_store.h"
 #include "runtime/numbers.h"
 #include "runtime/screen/console.h"
 
 namespace vx {
 
+LineMatches matchLine(const WordStore* table, const Big5Text& line, int length) {
+  LineMatches found;
+  int position = 1;
+  for (; position <= length; ++position) {
+    if (!table || static_cast<std::size_t>(position) > line.size()) continue;
+    KeyMatch match = table->longestAt(line, static_cast<std::size_t>(position) - 1);
+    if (match.length == 0) continue;
+    found.entries.push_back(match.entry);
+    position += static_cast<int>(match.length);
+  }
+  found.endPosition = position;
+  return found;
+}
+
 void translateLine(Session& session) {
   DialogueState& state = session.state;
   if (!isRaised(state.translateRequest) && !isRaised(state.translateVerbose)) return;
-  LineTranslation translation = translateByPlainScan(state.inputLine, toInteger(state.inputLength),
-                                                     state.dictKeys, state.dictValues);
-  state.scanPos = static_cast<Single>(translation.endPosition);
-  if (isRaised(state.translateVerbose)) {
-    for (std::size_t entry : translation.matches)
-      session.console.printLine(state.dictKeys[entry] + " = " + state.dictValues[entry],
+  const WordStore* table = state.dictionary.get();
+  LineMatches found = matchLine(table, state.inputLine, toInteger(state.inputLength));
+  state.scanPos = static_cast<Single>(found.endPosition);
+  Big5Text translation;
+  for (std::uint32_t entry : found.entries) {
+    if (isRaised(state.translateVerbose))
+      session.console.printLine(Big5Text(table->key(entry)) + " = " + Big5Text(table->value(entry)),
                                 TextOrigin::Outside);
+    translation += table->value(entry);
   }
-  if (!translation.text.empty()) {
+  if (!translation.empty()) {
     session.console.printContinuing("> ");
-    session.console.printLine(translation.text, TextOrigin::Outside);
+    session.console.printLine(translation, TextOrigin::Outside);
   }
   resetKeywordFlags(session);
   state.chatHandled = 1;

@@ -107,6 +107,14 @@ std::string furnish(const std::string& user, const std::vector<std::string>& sam
 
 }  // namespace
 
+// A relative $XDG_CACHE_HOME is passed over too.
+std::string indexCacheDirectory() {
+  if (const char* base = std::getenv("XDG_CACHE_HOME"); base && base[0] == '/')
+    return std::string(base) + "/vx-dos";
+  std::string home = homeDirectory();
+  return home.empty() ? std::string() : home + "/.cache/vx-dos";
+}
+
 DataPlaces hostDataPlaces(std::string named) {
   DataPlaces places{std::move(named), userDirectory(), {}};
   std::error_code error;

@@ -17,6 +17,10 @@ struct DataPlaces {
 // program of the build tree.
 DataPlaces hostDataPlaces(std::string named);
 
+// Where the compiled indexes of large word tables are kept: $XDG_CACHE_HOME/vx-dos, else
+// ~/.cache/vx-dos; empty without a home, and the indexes are then built at each start.
+std::string indexCacheDirectory();
+
 struct DataChoice {
   std::string directory;  // "." for the start directory
   std::string problem;    // why the user's directory could not be given a table; else empty

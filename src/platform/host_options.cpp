@@ -29,6 +29,7 @@ const char* const kHelp =
     "                  colours and the line is edited at its end\n"
     "  LC_ALL, LC_CTYPE, LANG  the locale, whose character set is the terminal's\n"
     "  XDG_DATA_HOME   where the user's own word table lives\n"
+    "  XDG_CACHE_HOME  where the compiled indexes of large word tables are kept\n"
     "\n"
     "Exit status:\n"
     "  0    after qvx-dos or the greeting limit\n"

@@ -1,11 +1,13 @@
 #pragma once
 
-#include <vector>
+#include <memory>
 
 #include "state/big5_text.h"
 #include "state/single.h"
 
 namespace vx {
+
+class WordStore;
 
 struct KeywordFlags {
   Single kwYou = 0;
@@ -49,11 +51,12 @@ struct DialogueState {
   Single statedAge = 0;       // the age the last answer took as said
   Single ageChangeCount = 0;  // how often the user has changed the age: 3 ends the patience
 
-  std::vector<Big5Text> dictKeys;    // the word table: entries 1 to loadIndex - 1, the first and
-  std::vector<Big5Text> dictValues;  // last elements stay empty
-  Single loadIndex = 0;              // one past the last entry
-  Big5Text dataDir;                  // prefix of the table's file name, from vx.ph
-  Big5Text fieldTwo;                 // the value field last read by a load
+  // The word table: entries 1 to loadIndex - 1, the first and last elements empty; the
+  // dictionary's loads make it (dictionary/word_store.h), and shared_ptr needs only its name here.
+  std::shared_ptr<WordStore> dictionary;
+  Single loadIndex = 0;  // one past the last entry
+  Big5Text dataDir;      // prefix of the table's file name, from vx.ph
+  Big5Text fieldTwo;     // the value field last read by a load
 
   Big5Text teachKey;         // the text of the first closed bracket pair of a teaching line
   Big5Text teachValue;       // the text of the last closed pair

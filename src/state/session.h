@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "state/dialogue_state.h"
 #include "state/random_generator.h"
 
@@ -24,6 +26,9 @@ struct Session {
   Clock& clock;
   MusicPlayer& music;
   RandomGenerator random;
+  // The host directory where the word tables' compiled indexes are kept; empty: built at each
+  // load and kept in memory only.
+  std::string indexDirectory;
 };
 
 // Lowers every keyword flag and both translation flags: a reply has answered what they asked.

@@ -58,7 +58,7 @@ TEST_F(TeachingTest, TheBracketRulesPickTheKeyAndTheValue) {
     EXPECT_EQ(say(c.line), screenOf(std::string(c.confirmation) + "\n")) << c.line;
     EXPECT_EQ(table(), before + big5(c.record)) << c.line;
   }
-  EXPECT_EQ(state.dictKeys.size(), 8u);
+  EXPECT_EQ(keys().size(), 8u);
   EXPECT_EQ(state.insideBracket, 0);
 }
 
@@ -115,8 +115,8 @@ TEST_F(TeachingTest, TextsThatWouldReadBackChangedAreQuoted) {
     Big5Bytes before = table();
     say(c.line);
     EXPECT_EQ(table(), before + c.record) << c.line;
-    EXPECT_EQ(state.dictKeys[state.dictKeys.size() - 2], c.key) << c.line;
-    EXPECT_EQ(state.dictValues[state.dictValues.size() - 2], c.value) << c.line;
+    EXPECT_EQ(keys()[keys().size() - 2], c.key) << c.line;
+    EXPECT_EQ(values()[values().size() - 2], c.value) << c.line;
   }
   EXPECT_EQ(say("a,b|| x"), screenOf("> cy \n"));
 }
@@ -151,7 +151,7 @@ TEST_F(TeachingTest, ATableWithoutAFinalLineEndGetsOne) {
   load("a,A");
   say("\\\\ [b] [B]");
   EXPECT_EQ(table(), Big5Bytes("a,A\r\nb,            B\r\n"));
-  EXPECT_EQ(state.dictValues, (std::vector<Big5Text>{"", "A", "B", ""}));
+  EXPECT_EQ(values(), (std::vector<Big5Text>{"", "A", "B", ""}));
 }
 
 TEST_F(TeachingTest, TheSameKeyTaughtAgainKeepsItsFirstMeaning) {

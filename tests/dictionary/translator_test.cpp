@@ -56,13 +56,14 @@ TEST_F(TranslatorTest, NothingHappensUnlessATranslationWasAsked) {
   EXPECT_EQ(state.chatHandled, 0);
 }
 
-TEST_F(TranslatorTest, ThePlainScanReportsEachMatchAndEndsPastTheLine) {
-  std::vector<Big5Text> keys{"", "ab", "c", ""};
-  std::vector<Big5Text> values{"", "1", "2", ""};
-  LineTranslation result = translateByPlainScan("abxc", 4, keys, values);
-  EXPECT_EQ(result.text, "12");
-  EXPECT_EQ(result.matches, (std::vector<std::size_t>{1, 2}));
-  EXPECT_EQ(result.endPosition, 6);  // the byte after the last match is skipped too
+TEST_F(TranslatorTest, TheScanReportsEachMatchAndEndsPastTheLine) {
+  load("ab,1\r\nc,2\r\n");
+  for (const LineMatches& found : {matchLine(state.dictionary.get(), "abxc", 4),
+                                   testing::matchByPlainScan("abxc", 4, keys())}) {
+    EXPECT_EQ(found.entries, (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(found.endPosition, 6);  // the byte after the last match is skipped too
+  }
+  EXPECT_EQ(matchLine(nullptr, "abxc", 4).endPosition, 5);
 }
 
 }  // namespace

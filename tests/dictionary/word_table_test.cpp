@@ -35,8 +35,8 @@ TEST_F(WordTableTest, RecordsBecomeEntriesBetweenTwoEmptyElements) {
     SCOPED_TRACE(c.table);
     session.files.closeAll();
     load(c.table);
-    EXPECT_EQ(state.dictKeys, c.keys);
-    EXPECT_EQ(state.dictValues, c.values);
+    EXPECT_EQ(keys(), c.keys);
+    EXPECT_EQ(values(), c.values);
     EXPECT_EQ(state.loadIndex, static_cast<Single>(c.keys.size() - 1));
   }
 }
@@ -72,7 +72,7 @@ TEST_F(WordTableTest, TheReloadReadsTheTableOfTheStartDirectory) {
   testing::CurrentDirectory moved(here.directory.path() + "/elsewhere");
   session.files.close(1);
   reloadDictionary(session);
-  EXPECT_EQ(state.dictKeys, (Texts{"", "a", "b", ""}));
+  EXPECT_EQ(keys(), (Texts{"", "a", "b", ""}));
   EXPECT_TRUE(session.files.atEnd(1));
 }
 
@@ -96,7 +96,7 @@ TEST_F(WordTableTest, TheReloadWaitsForAnAppendInProgressAndFreesTheTableAtItsEn
   reader.join();
   close(writer);
   EXPECT_FALSE(failed);
-  EXPECT_EQ(state.dictKeys, (Texts{"", "a", "b", ""}));
+  EXPECT_EQ(keys(), (Texts{"", "a", "b", ""}));
   // At the end of its data the channel stays open, and another run may append.
   int other = open("vx.dat", O_RDWR | O_CLOEXEC);
   EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);

@@ -25,6 +25,7 @@ class AppendFile {
   int column() const { return column_; }
   // Whether the next byte written starts a line: nothing before it, or a line end.
   bool startsLine() const { return startsLine_; }
+  int descriptor() const { return fd_; }
   // Writes out the buffer, drops what followed the old Ctrl+Z, syncs and closes. A failure
   // takes the file back to what it held at the open before the error is raised.
   void close();

@@ -184,6 +184,20 @@ void Channels::print(int channel, const Big5Text& text, PrintForm form) {
     file.write(std::string(static_cast<std::size_t>(kZoneWidth - file.column() % kZoneWidth), ' '));
 }
 
+int Channels::descriptorOf(int channel) {
+  Slot& slot = slotOf(channel);
+  if (slot.input) return slot.input->descriptor();
+  if (!slot.append) raiseError(ErrorCode::BadFileNameOrNumber);
+  return slot.append->descriptor();
+}
+
+void Channels::moveInput(int channel, std::uint64_t offset) {
+  Slot& slot = slotOf(channel);
+  if (slot.append) raiseError(ErrorCode::BadFileMode);
+  if (!slot.input) raiseError(ErrorCode::BadFileNameOrNumber);
+  slot.input->moveTo(offset);
+}
+
 void Channels::close(int channel) {
   Slot& slot = slotOf(channel);
   slot.input.reset();

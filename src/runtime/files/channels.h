@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,6 +57,10 @@ class Channels {
   // report, and a write that fails there leaves the file as it was before the append.
   void closeAll();
   bool isOpen(int channel) const;
+  // The descriptor of an open channel, for reading or looking at its file in bulk.
+  int descriptorOf(int channel);
+  // The next read of an input channel starts at byte `offset` of its file.
+  void moveInput(int channel, std::uint64_t offset);
 
  private:
   struct Slot {

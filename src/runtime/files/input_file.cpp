@@ -23,6 +23,13 @@ void InputFile::endOfDataMet() {
   locked_ = false;
 }
 
+void InputFile::moveTo(std::uint64_t offset) {
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) raiseError(transferErrorOf(errno));
+  buffer_.clear();
+  next_ = 0;
+  fileEnded_ = false;
+}
+
 int InputFile::peek() {
   if (next_ == buffer_.size() && !fileEnded_) {
     buffer_.resize(kFileBufferSize);

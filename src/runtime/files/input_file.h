@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "runtime/files/field_reader.h"
@@ -27,6 +28,9 @@ class InputFile : public ByteSource {
   void advance() override {
     if (next_ < buffer_.size()) ++next_;
   }
+  int descriptor() const { return fd_; }
+  // Reading goes on from byte `offset` of the file.
+  void moveTo(std::uint64_t offset);
 
  private:
   void endOfDataMet();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+namespace vx::bench {
+
+// The directory of the benchmark's table of `records` records, made by scripts/bench-tables.sh:
+// $VX_BENCH_TABLES/N, else build/bench-tables/N in the source tree.
+inline std::string tableDirectory(long records) {
+  const char* root = std::getenv("VX_BENCH_TABLES");
+  std::string base = root ? root : std::string(VX_SOURCE_DIR) + "/build/bench-tables";
+  return base + "/" + std::to_string(records);
+}
+
+// One start-up in a fresh process: the table of `directory` loaded with its index kept in
+// `cache`, then a teaching command when `teach`, and the time and memory they took.
+struct StartFigures {
+  double loadMilliseconds = 0;
+  double teachMilliseconds = 0;
+  double peakBytes = 0;     // the most resident memory the process had, mapped files included
+  double privateBytes = 0;  // memory of its own after the load: heap and written pages
+  double records = 0;
+};
+StartFigures probeStart(const std::string& directory, const std::string& cache, bool teach);
+
+// Runs the probe when the program was started for it; false otherwise.
+bool runProbe(int argc, char** argv);
+
+}  // namespace vx::bench

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "dictionary/compiled_index.h"
+#include "dictionary/content_hash.h"
+#include "dictionary/double_array.h"
+#include "dictionary/entry_texts.h"
+#include "dictionary/tail_trie.h"
+#include "runtime/files/file_access.h"
+
+namespace vx {
+
+// Where a store's entries were read from, so that a later load reads only what changed.
+struct TableOrigin {
+  FileStamp stamp;  // the table file as the last load left it
+  // The records before this byte of the file read the same whatever follows them: they end with
+  // a comma or a full line end. Every entry up to `settledCount` comes from there.
+  std::uint64_t settledEnd = 0;
+  std::size_t settledCount = 0;
+  ContentHash settledHash;  // of the bytes before settledEnd
+  // The file as a teaching command found it when its append took the file's lock.
+  std::optional<FileStamp> atAppend;
+};
+
+// The word table in memory: entries 1 to count(), the first ones from a compiled index and those
+// read since from the table's tail, with a trie for each part.
+class WordStore {
+ public:
+  explicit WordStore(std::shared_ptr<const CompiledIndex> index);
+
+  std::size_t count() const { return indexed() + tail_.count(); }
+  // Entry 0 and entry count() + 1 are empty, as are the elements around a loaded table.
+  std::string_view key(std::size_t entry) const;
+  std::string_view value(std::size_t entry) const;
+  // The longest non-empty key at byte `at` of `text`, the lowest entry among equal keys.
+  KeyMatch longestAt(std::string_view text, std::size_t at) const;
+
+  // The entries after the indexed ones, added as count() + 1 onwards.
+  EntryTexts& tail() { return tail_; }
+  // Takes into the trie the tail's entries added since the last call.
+  void indexTail();
+  // Keeps the first `count` entries (never fewer than the indexed ones).
+  void keepFirst(std::size_t count);
+
+  std::size_t indexed() const { return index_->texts().count; }
+  const CompiledIndex& index() const { return *index_; }
+  TableOrigin& origin() { return origin_; }
+
+ private:
+  std::shared_ptr<const CompiledIndex> index_;
+  EntryTexts tail_;
+  TailTrie tailTrie_;
+  std::size_t tailIndexed_ = 0;
+  TableOrigin origin_;
+};
+
+}  // namespace vx
