@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dictionary/teaching.h"
+#include "dictionary/word_store.h"
 #include "dictionary/word_table.h"
 #include "state/errors.h"
 #include "support/current_directory.h"
@@ -21,8 +22,8 @@ using Entries = std::vector<std::pair<vx::Big5Text, vx::Big5Text>>;
 // Entries 1 to the count of the table in memory.
 Entries entriesOf(const vx::DialogueState& state) {
   Entries entries;
-  for (std::size_t i = 1; i + 1 < state.dictKeys.size(); ++i)
-    entries.emplace_back(state.dictKeys[i], state.dictValues[i]);
+  for (std::size_t i = 1; i <= state.dictionary->count(); ++i)
+    entries.emplace_back(state.dictionary->key(i), state.dictionary->value(i));
   return entries;
 }
 
@@ -43,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vx::testing::Dialogue dialogue;
   vx::Session& session = dialogue.session;
   vx::DialogueState& state = session.state;
+  // The table is the same at every start: its index file, from an earlier input, is used.
+  session.indexDirectory = here->directory.path();
   std::string_view input(reinterpret_cast<const char*>(data), size);
   try {
     vx::loadDictionary(session);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "dictionary/word_store.h"
 #include "dictionary/word_table.h"
 #include "state/errors.h"
 #include "support/current_directory.h"
@@ -94,16 +95,16 @@ class PlainReading {
   std::size_t at_ = 0;
 };
 
-// Entries 1 to the count of the table a load left, with the empty elements around them checked.
+// Entries 1 to the count of the table a load left, with the empty entries around them checked.
 std::optional<Records> loadedRecords(const vx::DialogueState& state) {
-  const auto& keys = state.dictKeys;
-  const auto& values = state.dictValues;
-  std::size_t end = static_cast<std::size_t>(state.loadIndex);
-  if (keys.size() != end + 1 || values.size() != end + 1 || !keys[0].empty() ||
-      !keys[end].empty() || !values[0].empty() || !values[end].empty())
+  const vx::WordStore& store = *state.dictionary;
+  std::size_t count = store.count();
+  if (state.loadIndex != static_cast<vx::Single>(count + 1) || !store.key(0).empty() ||
+      !store.value(0).empty() || !store.key(count + 1).empty() || !store.value(count + 1).empty())
     return std::nullopt;
   Records records;
-  for (std::size_t i = 1; i < end; ++i) records.emplace_back(keys[i], values[i]);
+  for (std::size_t i = 1; i <= count; ++i)
+    records.emplace_back(std::string(store.key(i)), std::string(store.value(i)));
   return records;
 }
 
@@ -119,18 +120,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 // The bytes of vx.dat loaded as the word table give the records the plain reading finds, in
-// order, or the input-past-end error where it finds only spaces.
+// order, or the input-past-end error where it finds only spaces: the first load with the index
+// file the previous input left, which belongs to other bytes, the second with the one the first
+// load wrote.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string file(reinterpret_cast<const char*>(data), size);
   here->directory.writeWordTable(file);
   std::optional<Records> expected = PlainReading(file).records();
-  vx::testing::Dialogue dialogue;
-  try {
-    vx::loadDictionary(dialogue.session);
-  } catch (const vx::RunError& error) {
-    if (expected || error.code != vx::ErrorCode::InputPastEnd) __builtin_trap();
-    return 0;
+  for (int load = 0; load < 2; ++load) {
+    vx::testing::Dialogue dialogue;
+    dialogue.session.indexDirectory = here->directory.path();
+    try {
+      vx::loadDictionary(dialogue.session);
+    } catch (const vx::RunError& error) {
+      if (expected || error.code != vx::ErrorCode::InputPastEnd) __builtin_trap();
+      continue;
+    }
+    if (!expected || loadedRecords(dialogue.session.state) != expected) __builtin_trap();
   }
-  if (!expected || loadedRecords(dialogue.session.state) != expected) __builtin_trap();
   return 0;
 }
