@@ -3,20 +3,12 @@
 #include <cstdint>
 
 #include "dictionary/word_table.h"
+#include "fuzz_directory.h"
 #include "state/errors.h"
-#include "support/current_directory.h"
 #include "support/dialogue.h"
 
-namespace {
-
-// Teaching lines write the word table of the current directory: work in a directory of our own.
-vx::testing::InTemporaryDirectory* here = nullptr;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static vx::testing::InTemporaryDirectory directory;
-  here = &directory;
+  fuzzDirectory();
   return 0;
 }
 
@@ -24,7 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 // table: no line may end the run except by the quit command or the greeting limit, and none may
 // crash it.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  here->directory.writeWordTable();
+  fuzzDirectory().writeWordTable();
   vx::testing::Dialogue dialogue;
   vx::loadDictionary(dialogue.session);
   vx::Big5Text input(reinterpret_cast<const char*>(data), size);

@@ -4,32 +4,12 @@
 
 #include "runtime/files/field_reader.h"
 #include "state/errors.h"
-
-namespace {
-
-class BytesSource : public vx::ByteSource {
- public:
-  explicit BytesSource(std::string_view bytes) : bytes_(bytes) {}
-  int peek() override {
-    if (next_ == bytes_.size() || bytes_[next_] == 0x1A) return kEndOfData;
-    return static_cast<unsigned char>(bytes_[next_]);
-  }
-  void advance() override {
-    if (next_ < bytes_.size()) ++next_;
-  }
-  std::size_t consumed() const { return next_; }
-
- private:
-  std::string_view bytes_;
-  std::size_t next_ = 0;
-};
-
-}  // namespace
+#include "support/bytes_source.h"
 
 // Reading a file field by field always moves on, and no field is longer than the file: the only
 // error is the end of the data.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  BytesSource in(std::string_view(reinterpret_cast<const char*>(data), size));
+  vx::testing::BytesSource in(std::string_view(reinterpret_cast<const char*>(data), size));
   try {
     while (in.peek() != vx::ByteSource::kEndOfData) {
       std::size_t before = in.consumed();

@@ -6,34 +6,14 @@
 #include "runtime/files/field_reader.h"
 #include "runtime/files/field_scan.h"
 #include "state/errors.h"
-
-namespace {
-
-class BytesSource : public vx::ByteSource {
- public:
-  explicit BytesSource(std::string_view bytes) : bytes_(bytes) {}
-  int peek() override {
-    if (next_ == bytes_.size() || bytes_[next_] == 0x1A) return kEndOfData;
-    return static_cast<unsigned char>(bytes_[next_]);
-  }
-  void advance() override {
-    if (next_ < bytes_.size()) ++next_;
-  }
-  std::size_t consumed() const { return next_; }
-
- private:
-  std::string_view bytes_;
-  std::size_t next_ = 0;
-};
-
-}  // namespace
+#include "support/bytes_source.h"
 
 // A whole file read field by field in memory gives the fields, the ends and the error of the
 // same file read through a channel.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::string_view readable = bytes.substr(0, vx::readableEnd(bytes));
-  BytesSource in(bytes);
+  vx::testing::BytesSource in(bytes);
   std::size_t at = 0;
   while (at < readable.size()) {
     std::string expected;

@@ -9,13 +9,11 @@
 #include "dictionary/teaching.h"
 #include "dictionary/word_store.h"
 #include "dictionary/word_table.h"
+#include "fuzz_directory.h"
 #include "state/errors.h"
-#include "support/current_directory.h"
 #include "support/dialogue.h"
 
 namespace {
-
-vx::testing::InTemporaryDirectory* here = nullptr;
 
 using Entries = std::vector<std::pair<vx::Big5Text, vx::Big5Text>>;
 
@@ -30,8 +28,7 @@ Entries entriesOf(const vx::DialogueState& state) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static vx::testing::InTemporaryDirectory directory;
-  here = &directory;
+  fuzzDirectory();
   return 0;
 }
 
@@ -40,12 +37,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 // confirmation named it, and every earlier entry stays; a refused line, or one without a pair,
 // leaves the table and its file as they were. No line ends the run.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  here->directory.writeWordTable();
+  fuzzDirectory().writeWordTable();
   vx::testing::Dialogue dialogue;
   vx::Session& session = dialogue.session;
   vx::DialogueState& state = session.state;
   // The table is the same at every start: its index file, from an earlier input, is used.
-  session.indexDirectory = here->directory.path();
+  session.indexDirectory = fuzzDirectory().path();
   std::string_view input(reinterpret_cast<const char*>(data), size);
   try {
     vx::loadDictionary(session);
@@ -56,11 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       state.inputLength = static_cast<vx::Single>(state.inputLine.size());
       start = end + 1;
       Entries entries = entriesOf(state);
-      const std::string file = here->directory.read("vx.dat");
+      const std::string file = fuzzDirectory().read("vx.dat");
       if (vx::teachWordPair(session) == vx::TeachingResult::Taught) {
         entries.emplace_back(state.teachKey, state.teachValue);
-        if (here->directory.read("vx.dat").rfind(file, 0) != 0) __builtin_trap();
-      } else if (here->directory.read("vx.dat") != file) {
+        if (fuzzDirectory().read("vx.dat").rfind(file, 0) != 0) __builtin_trap();
+      } else if (fuzzDirectory().read("vx.dat") != file) {
         __builtin_trap();
       }
       if (entriesOf(state) != entries) __builtin_trap();

@@ -9,8 +9,8 @@
 
 #include "dictionary/word_store.h"
 #include "dictionary/word_table.h"
+#include "fuzz_directory.h"
 #include "state/errors.h"
-#include "support/current_directory.h"
 #include "support/dialogue.h"
 
 namespace {
@@ -108,14 +108,10 @@ std::optional<Records> loadedRecords(const vx::DialogueState& state) {
   return records;
 }
 
-// The load reads the tables of the current directory: work in a directory of our own.
-vx::testing::InTemporaryDirectory* here = nullptr;
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static vx::testing::InTemporaryDirectory directory;
-  here = &directory;
+  fuzzDirectory();
   return 0;
 }
 
@@ -125,11 +121,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 // load wrote.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string file(reinterpret_cast<const char*>(data), size);
-  here->directory.writeWordTable(file);
+  fuzzDirectory().writeWordTable(file);
   std::optional<Records> expected = PlainReading(file).records();
   for (int load = 0; load < 2; ++load) {
     vx::testing::Dialogue dialogue;
-    dialogue.session.indexDirectory = here->directory.path();
+    dialogue.session.indexDirectory = fuzzDirectory().path();
     try {
       vx::loadDictionary(dialogue.session);
     } catch (const vx::RunError& error) {

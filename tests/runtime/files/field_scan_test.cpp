@@ -7,26 +7,12 @@
 
 #include "runtime/files/field_reader.h"
 #include "state/errors.h"
+#include "support/bytes_source.h"
 
 namespace vx {
 namespace {
 
-class BytesSource : public ByteSource {
- public:
-  explicit BytesSource(std::string_view bytes) : bytes_(bytes) {}
-  int peek() override {
-    if (next_ == bytes_.size() || bytes_[next_] == 0x1A) return kEndOfData;
-    return static_cast<unsigned char>(bytes_[next_]);
-  }
-  void advance() override {
-    if (next_ < bytes_.size()) ++next_;
-  }
-  std::size_t consumed() const { return next_; }
-
- private:
-  std::string_view bytes_;
-  std::size_t next_ = 0;
-};
+using testing::BytesSource;
 
 struct Read {
   std::string field;
