@@ -40,7 +40,7 @@ int millisecondsLeft(Clock::time_point deadline) {
   std::string path = std::string("PATH=") + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
   // No user's table can be made below /dev/null, so a run without a table reports it.
   std::string term = "TERM=" + window.term;
-  std::vector<const char*> environment = {"LANG=C.UTF-8", term.c_str(), path.c_str(), "HOME=/tmp",
+  std::vector<const char*> environment = {"LANG=C.UTF-8", term.c_str(), path.c_str(),
                                           "XDG_DATA_HOME=/dev/null"};
   for (const std::string& variable : variables) environment.push_back(variable.c_str());
   environment.push_back(nullptr);
@@ -75,6 +75,7 @@ bool sameSettings(const termios& a, const termios& b) {
 PtyProgram::PtyProgram(const std::string& directory, std::vector<std::string> arguments,
                        PtyWindow window, std::vector<std::string> variables)
     : screen_(24, window.columns) {
+  variables.push_back("HOME=" + home_.path());
   winsize size{24, static_cast<unsigned short>(window.columns), 0, 0};
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
   fcntl(master_, F_SETFD, FD_CLOEXEC);

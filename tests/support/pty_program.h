@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temp_directory.h"
 #include "support/vterm_screen.h"
 
 namespace vx::testing {
@@ -67,6 +68,8 @@ class PtyProgram {
  private:
   void pump(std::chrono::milliseconds limit);
 
+  // The program's own HOME: what libraries keep below it never meets another user's files.
+  TempDirectory home_;
   int master_ = -1;
   int slave_ = -1;
   pid_t parent_ = -1;   // the stand-in for the shell
