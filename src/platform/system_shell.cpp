@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 
+#include "runtime/signals_ignored.h"
 #include "state/errors.h"
 
 extern char** environ;
@@ -39,26 +40,6 @@ std::string interpreter() {
   const char* comspec = std::getenv("COMSPEC");
   return comspec && *comspec ? comspec : "/bin/sh";
 }
-
-// SIGINT and SIGQUIT reach the child, not the program, while the program waits for it.
-class SignalsIgnored {
- public:
-  SignalsIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &interrupt_);
-    sigaction(SIGQUIT, &ignore, &quit_);
-  }
-  ~SignalsIgnored() {
-    sigaction(SIGINT, &interrupt_, nullptr);
-    sigaction(SIGQUIT, &quit_, nullptr);
-  }
-
- private:
-  struct sigaction interrupt_ {};
-  struct sigaction quit_ {};
-};
 
 class SpawnSetup {
  public:
@@ -108,7 +89,8 @@ void SystemShell::run(const Big5Text& line) {
   SpawnSetup setup;
   std::string script = scriptFor(command, report_.get());
   char* argv[] = {shell.data(), const_cast<char*>("-c"), script.data(), nullptr};
-  SignalsIgnored ignored;
+  // SIGINT and SIGQUIT reach the child, not the program, while the program waits for it.
+  SignalsIgnored ignored{SIGINT, SIGQUIT};
   pid_t child;
   int error = posix_spawnp(&child, shell.c_str(), nullptr, &setup.attributes, argv, environ);
   if (error != 0) {

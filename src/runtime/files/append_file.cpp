@@ -3,11 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_format.h"
 #include "runtime/files/file_lock.h"
+#include "runtime/signals_ignored.h"
 #include "state/errors.h"
 
 namespace vx {
@@ -15,24 +15,6 @@ namespace vx {
 namespace {
 
 constexpr off_t kEndScan = 128;
-
-// A write past the file-size limit raises SIGXFSZ, whose default action would end the program
-// before the file is taken back; ignored, the write fails with EFBIG and the roll-back runs.
-class FileSizeSignalIgnored {
- public:
-  FileSizeSignalIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGXFSZ, &ignore, &previous_);
-  }
-  ~FileSizeSignalIgnored() { sigaction(SIGXFSZ, &previous_, nullptr); }
-  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
-  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
-
- private:
-  struct sigaction previous_ {};
-};
 
 bool readAt(int fd, std::string& out, off_t offset) {
   std::size_t done = 0;
@@ -48,7 +30,9 @@ bool readAt(int fd, std::string& out, off_t offset) {
 }
 
 bool writeAt(int fd, std::string_view bytes, off_t offset) {
-  FileSizeSignalIgnored limitReported;
+  // A write past the file-size limit raises SIGXFSZ, whose default action would end the program
+  // before the file is taken back; ignored, the write fails with EFBIG and the roll-back runs.
+  SignalsIgnored limitReported{SIGXFSZ};
   while (!bytes.empty()) {
     ssize_t put = ::pwrite(fd, bytes.data(), bytes.size(), offset);
     if (put < 0 && errno == EINTR) continue;
@@ -130,7 +114,7 @@ bool AppendFile::finish() {
 void AppendFile::restore() {
   int error = errno;
   if (touched_) {
-    FileSizeSignalIgnored limitReported;
+    SignalsIgnored limitReported{SIGXFSZ};
     writeAt(fd_, oldTail_, start_);
     if (::ftruncate(fd_, start_ + static_cast<off_t>(oldTail_.size())) == 0) ::fsync(fd_);
   }
