@@ -11,14 +11,10 @@
 namespace vx {
 namespace {
 
+using testing::holds;
+using testing::kUtf8;
 using testing::runProgram;
 using testing::TempDirectory;
-
-const std::vector<std::string> kUtf8 = {"--charset", "UTF-8"};
-
-bool holds(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 std::string sample(const char* name) {
   TempDirectory reader;

@@ -21,10 +21,6 @@ const std::string kPasted = "😀 简体字 é caf\xE9.txt";
 // is no UTF-8 shows as the mark.
 const std::string kPastedShown = "😀 简体字 é  caf\uFFFD .txt";
 
-bool holds(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 class ForeignCharactersTty : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -12,14 +12,10 @@
 namespace vx {
 namespace {
 
+using testing::holds;
+using testing::kUtf8;
 using testing::runProgram;
 using testing::TempDirectory;
-
-const std::vector<std::string> kUtf8 = {"--charset", "UTF-8"};
-
-bool holds(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 class TeachingRunTest : public ::testing::Test {
  protected:

@@ -8,6 +8,13 @@
 
 namespace vx::testing {
 
+// The terminal's charset named on the command line, so that a run does not depend on the locale.
+inline const std::vector<std::string> kUtf8 = {"--charset", "UTF-8"};
+
+inline bool holds(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 struct ProgramResult {
   std::string out;
   std::string err;
