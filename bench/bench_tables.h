@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "state/big5_literal.h"
+
 namespace vx::bench {
 
 // The directory of the benchmark's table of `records` records, made by scripts/bench-tables.sh:
@@ -11,6 +13,19 @@ inline std::string tableDirectory(long records) {
   const char* root = std::getenv("VX_BENCH_TABLES");
   std::string base = root ? root : std::string(VX_SOURCE_DIR) + "/build/bench-tables";
   return base + "/" + std::to_string(records);
+}
+
+// A translation request of 255 bytes: English words and a Chinese sentence, as a user types them.
+inline const Big5Text& requestLine() {
+  static const Big5Text line = [] {
+    Big5Text text = "|| the student said that a good book is worth more than gold and " +
+                    big5("學生說一本好書比黃金更有價值,老師也同意") +
+                    " every morning she reads the news before school ";
+    while (text.size() < 255) text += text;
+    text.resize(255);
+    return text;
+  }();
+  return line;
 }
 
 // One start-up in a fresh process: the table of `directory` loaded with its index kept in

@@ -39,18 +39,6 @@ namespace {
 
 constexpr long kRecords = 1000000;
 
-const Big5Text& requestLine() {
-  static const Big5Text line = [] {
-    Big5Text text = "|| the student said that a good book is worth more than gold and " +
-                    big5("學生說一本好書比黃金更有價值,老師也同意") +
-                    " every morning she reads the news before school ";
-    while (text.size() < 255) text += text;
-    text.resize(255);
-    return text;
-  }();
-  return line;
-}
-
 // The table's texts, and its distinct non-empty keys in byte order with the lowest entry of each.
 struct Keys {
   EntryTexts texts;
@@ -89,7 +77,7 @@ const Keys& keys() {
 // The translator's walk over the line with `longestAt`.
 template <typename Longest>
 std::size_t scanLine(Longest longestAt) {
-  const Big5Text& line = requestLine();
+  const Big5Text& line = bench::requestLine();
   std::size_t matched = 0;
   for (std::size_t at = 0; at < line.size(); ++at) {
     KeyMatch match = longestAt(line, at);

@@ -22,19 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A translation request of 255 bytes: English words and a Chinese sentence, as a user types them.
-const Big5Text& requestLine() {
-  static const Big5Text line = [] {
-    Big5Text text = "|| the student said that a good book is worth more than gold and " +
-                    big5("學生說一本好書比黃金更有價值,老師也同意") +
-                    " every morning she reads the news before school ";
-    while (text.size() < 255) text += text;
-    text.resize(255);
-    return text;
-  }();
-  return line;
-}
-
 bool haveTable(benchmark::State& run, long records) {
   if (fs::exists(bench::tableDirectory(records) + "/vx.dat")) return true;
   run.SkipWithError("no table: run scripts/bench-tables.sh");
@@ -59,7 +46,7 @@ void BM_Translate(benchmark::State& run) {
   if (!haveTable(run, run.range(0))) return;
   testing::TempDirectory scratch;
   LoadedTable table(run.range(0), cacheOf(scratch));
-  const Big5Text& line = requestLine();
+  const Big5Text& line = bench::requestLine();
   for (auto _ : run) {
     LineMatches found = matchLine(&table.store(), line, lengthOf(line));
     Big5Text translation;
@@ -81,7 +68,7 @@ void BM_TranslateByPlainScan(benchmark::State& run) {
   std::vector<Big5Text> keys;
   for (std::size_t entry = 0; entry <= table.store().count() + 1; ++entry)
     keys.emplace_back(table.store().key(entry));
-  const Big5Text& line = requestLine();
+  const Big5Text& line = bench::requestLine();
   for (auto _ : run)
     benchmark::DoNotOptimize(testing::matchByPlainScan(line, lengthOf(line), keys));
 }
