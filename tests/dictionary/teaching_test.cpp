@@ -159,7 +159,7 @@ TEST_F(TeachingTest, TheSameKeyTaughtAgainKeepsItsFirstMeaning) {
   EXPECT_EQ(say("apple||"), screenOf("> 蘋果\n"));
 }
 
-TEST_F(TeachingTest, ARelativeDataDirIsTakenFromTheStartDirectory) {
+TEST_F(TeachingTest, ARelativeDataDirStaysInTheDataDirectoryAfterACd) {
   mkdir((here.directory.path() + "/other").c_str(), 0755);
   testing::CurrentDirectory moved(here.directory.path() + "/other");
   say("\\\\ [b] [B]");
