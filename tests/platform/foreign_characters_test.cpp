@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/iconv_codec.h"
+#include "support/big5_bytes.h"
 
 namespace vx {
 namespace {
@@ -23,8 +24,8 @@ TEST(ForeignCharactersTest, ACharacterKeepsTheCodeItGotFirst) {
   Big5Text latin1 = *table.codeFor(ForeignCharacters::rawByte(0xE9));
   EXPECT_NE(smile, latin1);
   EXPECT_EQ(table.codeFor(U'😀'), smile);
-  EXPECT_EQ(table.originalOf(smile), U'😀');
-  EXPECT_EQ(ForeignCharacters::rawByteOf(*table.originalOf(latin1)), 0xE9);
+  EXPECT_EQ(table.originalOf(smile.bytes()), U'😀');
+  EXPECT_EQ(ForeignCharacters::rawByteOf(*table.originalOf(latin1.bytes())), 0xE9);
   EXPECT_EQ(ForeignCharacters::rawByteOf(U'é'), std::nullopt);
   // Texts that are no code of this run.
   for (const char* text : {"\xA4\xA4", "\x81\x40", "\x81\xA3", "\x81", "a"})
@@ -45,7 +46,7 @@ TEST(ForeignCharactersTest, CodesLieInTheUserDefinedAreasAndStandForNothingElse)
     auto trail = static_cast<unsigned char>(code[1]);
     EXPECT_TRUE(isUserDefinedLead(lead)) << +lead;
     EXPECT_TRUE(trail >= 0xA1 && trail <= 0xFE) << +trail;
-    EXPECT_FALSE(convertWith(big5, code)) << +lead << " " << +trail;
+    EXPECT_FALSE(convertWith(big5, code.bytes())) << +lead << " " << +trail;
   }
   EXPECT_EQ(codes.front(), "\x81\xA1");
   EXPECT_EQ(codes.back(), "\xFE\xFE");

@@ -10,7 +10,7 @@ namespace vx {
 
 void PrintTo(const Key& key, std::ostream* out) {
   *out << "action " << static_cast<int>(key.action);
-  if (!key.character.empty()) ::testing::internal::PrintStringTo(key.character, out);
+  if (!key.character.empty()) ::testing::internal::PrintStringTo(key.character.str(), out);
 }
 
 namespace {
@@ -156,7 +156,8 @@ TEST_F(KeyDecoderTest, ControlBytesOfTheTable) {
         << "byte " << int(byte);
   for (unsigned char byte : {0x01, 0x04, 0x0F, 0x10, 0x11, 0x13, 0x16, 0x17, 0x18, 0x19, 0x1A}) {
     std::string bytes(1, static_cast<char>(byte));
-    EXPECT_EQ(decode(bytes), (std::vector<Key>{{A::Character, bytes}})) << "byte " << int(byte);
+    EXPECT_EQ(decode(bytes), (std::vector<Key>{{A::Character, Big5Text(bytes)}}))
+        << "byte " << int(byte);
   }
 }
 
