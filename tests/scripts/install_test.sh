@@ -43,7 +43,7 @@ cp -p "$user/vx.dat" "$work/table-before"
 
 "$cmake" -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVX_TESTS=OFF \
   -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
-"$cmake" --build "$build" -j "$(nproc)" --target vx-dos >/dev/null
+"$cmake" --build "$build" -j "$(nproc)" >/dev/null
 for time in first second; do
   "$cmake" --install "$build" >/dev/null
   check "the $time install leaves the user's table as it was" \
