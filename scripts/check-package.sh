@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-packages.sh cmake g++ pkg-config libncurses-dev libsdl2-dev dpkg-dev file
+bash scripts/install-packages.sh cmake g++ pkg-config libncurses-dev libsdl2-dev dpkg-dev file lintian
 
 build="${BUILD_DIR:-build-package}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVX_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
@@ -36,9 +36,17 @@ check() {  # check DESCRIPTION COMMAND...
 holds() { [ -n "$2" ] && grep -qF -- "$2" <<<"$1"; }
 
 for file in usr/bin/vx-dos usr/share/vx-dos/vx.dat usr/share/vx-dos/vx.ph \
-  usr/share/man/man1/vx-dos.1 usr/share/doc/vx-dos/README.md; do
+  usr/share/man/man1/vx-dos.1.gz usr/share/doc/vx-dos/README.md usr/share/doc/vx-dos/copyright \
+  usr/share/doc/vx-dos/changelog.gz; do
   check "the package holds /$file" test -f "$root/$file"
 done
+
+# As a distribution would take it: every error and warning is a failure unless overridden with
+# a reason (packaging/debian/lintian-overrides).
+lintian_report=$(lintian --tag-display-limit 0 --fail-on error,warning "$deb" 2>&1) &&
+  lintian_status=0 || lintian_status=$?
+echo "$lintian_report"
+check "lintian finds no error or warning" test "$lintian_status" -eq 0
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
@@ -92,7 +100,7 @@ rm -rf "$scratch/home"
 out=$(run $'student||\nqvx-dos' 2>&1) && status=0 || status=$?
 check "cmake --install: the installed program translates with its sample" \
   holds "$out" "$start>student||"$'\n'"> 學生"
-check "cmake --install: the manual page" test -f "$scratch/prefix/share/man/man1/vx-dos.1"
+check "cmake --install: the manual page" test -f "$scratch/prefix/share/man/man1/vx-dos.1.gz"
 check "cmake --install: the user's table is made" test -f "$user/vx.ph"
 
 echo "package: $passes passed, $failures failed"
