@@ -33,9 +33,9 @@ check() {  # check DESCRIPTION COMMAND...
     failures=$((failures + 1))
   fi
 }
-holds() { [ -n "$2" ] && grep -qF -- "$2" <<<"$1"; }
+holds() { [ -n "$2" ] && [[ "$1" == *"$2"* ]]; }
 
-for file in usr/bin/vx-dos usr/share/vx-dos/vx.dat usr/share/vx-dos/vx.ph \
+for file in usr/bin/vx-dos usr/share/vx-dos/sample/vx.dat usr/share/vx-dos/sample/vx.ph \
   usr/share/man/man1/vx-dos.1.gz usr/share/doc/vx-dos/README.md usr/share/doc/vx-dos/copyright \
   usr/share/doc/vx-dos/changelog.gz; do
   check "the package holds /$file" test -f "$root/$file"
@@ -59,6 +59,7 @@ for name in $(readelf -d "$root/usr/bin/vx-dos" | sed -n 's/.*(NEEDED).*\[\(.*\)
 done
 
 program="$root/usr/bin/vx-dos"
+sample="$root/usr/share/vx-dos/sample"
 start="$scratch/start"
 mkdir -p "$start" "$scratch/home"
 run() {  # run INPUT ARGUMENTS...: the unpacked program in $start with a scratch HOME
@@ -77,11 +78,11 @@ check "a teaching command" holds "$out" "ruler是尺呀.."
 check "the word taught translates" holds "$out" "$start>ruler||"$'\n'"> 尺"
 check "qvx-dos ends with status 0" test "$status" -eq 0
 check "the user's table holds the sample and the word" \
-  cmp -s "$user/vx.dat" <(cat "$root/usr/share/vx-dos/vx.dat"; printf 'ruler,        \xa4\xd8\r\n')
+  cmp -s "$user/vx.dat" <(cat "$sample/vx.dat"; printf 'ruler,        \xa4\xd8\r\n')
 check "the start directory is left as it was" test -z "$(ls -A "$start")"
 
 mkdir "$scratch/table"
-cp "$root/usr/share/vx-dos/vx.dat" "$root/usr/share/vx-dos/vx.ph" "$scratch/table/"
+cp "$sample/vx.dat" "$sample/vx.ph" "$scratch/table/"
 out=$(run $'apple||\n\\\\ ㄟ..[eraser] 就是 [橡皮擦] 的意思\neraser ruler||\nqvx-dos' \
   --data ../table 2>&1) && status=0 || status=$?
 echo "$out"
@@ -91,7 +92,7 @@ check "a teaching command into the named table" holds "$out" "eraser是橡皮擦
 check "the named table, not the user's, translates" holds "$out" "eraser ruler||"$'\n'"> 橡皮擦"$'\n'
 check "qvx-dos ends with status 0 with --data" test "$status" -eq 0
 check "the word went into the named table" \
-  cmp -s "$scratch/table/vx.dat" <(cat "$root/usr/share/vx-dos/vx.dat"; printf 'eraser,       \xbe\xf3\xa5\xd6\xc0\xbf\r\n')
+  cmp -s "$scratch/table/vx.dat" <(cat "$sample/vx.dat"; printf 'eraser,       \xbe\xf3\xa5\xd6\xc0\xbf\r\n')
 
 # The same program installed into a prefix of its own finds the sample there.
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
