@@ -39,6 +39,12 @@ std::optional<Charset> Charset::open(const std::string& name,
 
 bool Charset::canShowChinese() { return !fromBig5("\xA4\xA4").empty(); }
 
+bool Charset::keepsAscii() {
+  std::string ascii;
+  for (char byte = 1; byte < 0x7F; ++byte) ascii += byte;
+  return fromUtf8(ascii) == ascii;
+}
+
 std::string Charset::fromBig5(std::string_view character) {
   std::string key(character);
   if (auto found = shown_.find(key); found != shown_.end()) return found->second;

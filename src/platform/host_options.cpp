@@ -19,7 +19,7 @@ const char* const kHelp =
     "  vx.dat, vx.ph   the word table and the directory prefix teaching writes under; taken\n"
     "                  from --data DIR, else the start directory when it holds a vx.dat, else\n"
     "                  $XDG_DATA_HOME/vx-dos (~/.local/share/vx-dos), made on first use from\n"
-    "                  the installed sample in share/vx-dos\n"
+    "                  the installed sample in share/vx-dos/sample\n"
     "\n"
     "Environment:\n"
     "  COMSPEC         the shell that runs the other lines (default /bin/sh)\n"

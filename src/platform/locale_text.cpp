@@ -2,12 +2,38 @@
 
 #include <langinfo.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <string_view>
 #include <utility>
 
 namespace vx {
 
+namespace {
+
+bool namesUtf8(std::string_view name) {
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
+}  // namespace
+
+LocaleCharset localeCharset() {
+  std::string codeset = nl_langinfo(CODESET);
+  if (namesUtf8(codeset)) return {codeset, ""};
+  // The variable that decides the character type, in the order the C library reads them.
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) continue;
+    if (namesUtf8(value)) return {"UTF-8", value};
+    break;
+  }
+  return {codeset, ""};
+}
+
 LocaleText::LocaleText(std::shared_ptr<ForeignCharacters> foreign)
-    : locale_(Charset::open(nl_langinfo(CODESET), foreign)),
+    : locale_(Charset::open(localeCharset().name, foreign)),
       utf8_(*Charset::open("UTF-8", std::move(foreign))) {}
 
 std::string LocaleText::fromBig5(const Big5Text& text) {

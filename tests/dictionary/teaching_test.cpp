@@ -154,9 +154,17 @@ TEST_F(TeachingTest, ATableWithoutAFinalLineEndGetsOne) {
   EXPECT_EQ(values(), (std::vector<Big5Text>{"", "A", "B", ""}));
 }
 
-TEST_F(TeachingTest, TheSameKeyTaughtAgainKeepsItsFirstMeaning) {
-  say("\\\\ [apple] [X]");
-  EXPECT_EQ(say("apple||"), screenOf("> 蘋果\n"));
+TEST_F(TeachingTest, AKeyTaughtAgainTakesItsNewMeaningNowAndInLaterRuns) {
+  session.indexDirectory = here.directory.path() + "/cache";
+  EXPECT_EQ(say("\\\\ ㄟ..[apple] 就是 [X] 的意思"), screenOf("apple是X呀..\n"));
+  EXPECT_EQ(say("apple||"), screenOf("> X\n"));
+  say("\\\\ [app] [Y]");
+  say("\\\\ [apple] [Z]");
+  EXPECT_EQ(say("apple app||"), screenOf("> ZY\n"));  // the longest key still wins first
+
+  session.files.closeAll();
+  loadDictionary(session);
+  EXPECT_EQ(say("apple app||"), screenOf("> ZY\n"));
 }
 
 TEST_F(TeachingTest, ARelativeDataDirIsTakenFromTheStartDirectory) {

@@ -25,9 +25,9 @@ TEST_F(TranslatorTest, TranslatesByTheLongestKeyAtEachPosition) {
   } cases[] = {
       {"student||", "> 學生\n"},  // the longer key wins
       {"stu||", "> 老\n"},
-      {"||b", "> Y\n"},   // the earliest of equal keys
+      {"||b", "> Z\n"},   // the latest of equal keys
       {"ab||", "> X\n"},  // the byte after a match is skipped
-      {"a b||", "> XY\n"},
+      {"a b||", "> XZ\n"},
       {"good morning good||", "> 早安好\n"},
       {"x y z||", ""},                             // nothing matched: nothing printed
       {"||tin", ""},                               // a key cannot run past the line

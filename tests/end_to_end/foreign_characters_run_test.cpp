@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foreign_characters.h"
 #include "state/big5_literal.h"
 #include "support/program_run.h"
 #include "support/pty_program.h"
@@ -106,6 +107,21 @@ TEST_F(ForeignCharactersPiped, NamesReachTheShellWhole) {
   EXPECT_EQ(left, std::vector<std::string>{"caf.txt"});
 }
 
+// Whatever code a carried character gets, it and the letter after it never read as a Chinese
+// character: "😆A會畫?" is no question about drawing, where a code ending in A7 once made 你 of it.
+TEST_F(ForeignCharactersPiped, ACarriedCharacterNeverFormsAPhraseWithItsNeighbour) {
+  std::string lines, expected;
+  for (char32_t c = U'😀'; c < U'😀' + 40; ++c) {
+    std::string character{static_cast<char>(0xF0), static_cast<char>(0x9F), static_cast<char>(0x98),
+                          static_cast<char>(0x80 + (c - U'😀'))};
+    lines += "echo " + character + "A會畫? >> said\n";
+    expected += character + "A會畫?\n";
+  }
+  auto result = runProgram(directory.path(), lines + "qvx-dos\n", {"--charset", "UTF-8"});
+  EXPECT_FALSE(holds(result.out, "我很會畫圖喔")) << result.out;
+  EXPECT_EQ(directory.read("said"), expected);
+}
+
 TEST_F(ForeignCharactersPiped, ATeachingLineWithOneIsRefusedAndNothingWritten) {
   std::string table = directory.read("vx.dat");
   auto result = runProgram(directory.path(), "\\\\ [smile] [😀]\nqvx-dos\n", {"--charset", "UTF-8"});
@@ -123,7 +139,7 @@ TEST_F(ForeignCharactersPiped, WhenTheCodesRunOutTheLineIsRefusedWhole) {
   };
   // A line keeps at most 255 bytes, so the codes are taken 100 characters a line.
   std::string lines;
-  const char32_t codes = 3478;
+  const auto codes = static_cast<char32_t>(ForeignCharacters::kCodes);
   for (char32_t c = 0x20000; c < 0x20000 + codes; c += 100) {
     lines += "echo ";
     for (char32_t d = c; d < std::min(c + 100, 0x20000 + codes); ++d) lines += character(d);
