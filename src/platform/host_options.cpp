@@ -37,7 +37,9 @@ const char* const kHelp =
     "  2    a command line not understood, or a WAV file that cannot be written\n"
     "  130  after Ctrl+C\n"
     "\n"
-    "At the prompt: qvx-dos quits, ver shows the version. See vx-dos(1).\n";
+    "At the prompt: qvx-dos quits, ver shows the version. A line with a comma in it is asked for\n"
+    "again; to type a comma, put the whole line between double quotes: \"Washington, D.C.||\".\n"
+    "See vx-dos(1).\n";
 
 std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& problem) {
   HostOptions options;

@@ -116,5 +116,13 @@ TEST_F(TeachingRunTest, AMissingWordTableIsReportedWithItsNameAndDirectory) {
             "vx-dos: vx.ph not found in " + empty.path() + "\n");
 }
 
+TEST_F(TeachingRunTest, TeachingUnderAMissingDirectoryNamesTheFileAndTheMissingDirectory) {
+  directory.write("vx.ph", "/nonexistent/dir/\r\n");
+  auto result = runProgram(directory.path(), "\\\\ [ruler] [尺]\n", kUtf8);
+  EXPECT_TRUE(holds(result.out, "\n路徑找不到 在 模組 VX-DOS")) << result.out;
+  EXPECT_EQ(result.err, "vx-dos: /nonexistent/dir/vx.dat: there is no directory /nonexistent\n");
+  EXPECT_EQ(result.status, 1);
+}
+
 }  // namespace
 }  // namespace vx

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -140,6 +141,32 @@ TEST_F(ChannelsTest, FailuresRaiseTheirFileErrors) {
   files.close(3);  // closing a closed channel does nothing
   EXPECT_TRUE(files.isOpen(7));
   EXPECT_EQ(files.readField(7), "x");
+}
+
+TEST_F(ChannelsTest, AMissingFileIsNamedWithWhatIsWrongWithItsPath) {
+  here.directory.write("plain", "x");
+  mkdir("sub", 0755);
+  const std::string cwd = std::filesystem::current_path().string();
+  struct {
+    std::string name;
+    std::string note;
+    bool pathMissing;  // else the append makes the file
+  } cases[] = {
+      {"vx.dat", "vx-dos: vx.dat not found in " + cwd, false},
+      {"sub/vx.dat", "vx-dos: " + cwd + "/sub/vx.dat not found", false},
+      {"nodir/deeper/vx.dat",
+       "vx-dos: " + cwd + "/nodir/deeper/vx.dat: there is no directory " + cwd + "/nodir", true},
+      {"/nonexistent/dir/vx.dat",
+       "vx-dos: /nonexistent/dir/vx.dat: there is no directory /nonexistent", true},
+      {"plain/vx.dat", "vx-dos: " + cwd + "/plain/vx.dat: " + cwd + "/plain is not a directory",
+       true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(testing::raisedBy([&] { files.openInput(c.name, 1); }).note, c.note);
+    if (c.pathMissing) {
+      EXPECT_EQ(testing::raisedBy([&] { files.openAppend(c.name, 1); }).note, c.note);
+    }
+  }
 }
 
 TEST_F(ChannelsTest, AReadOnlyFileRefusesTheAppend) {
