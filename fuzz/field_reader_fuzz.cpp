@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string expected;
     bool channelFailed = false;
     try {
-      expected = vx::readFileField(in);
+      expected = vx::readFileField(in).str();
     } catch (const vx::RunError& error) {
       if (error.code != vx::ErrorCode::InputPastEnd) __builtin_trap();
       channelFailed = true;

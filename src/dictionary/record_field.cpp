@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "runtime/files/field_reader.h"
 
@@ -10,8 +11,8 @@ namespace vx {
 namespace {
 
 // Whether a record with `field` as its key and as its value reads back as `text` twice.
-bool readsBack(const Big5Text& field, const Big5Text& text) {
-  std::string record = field + "," + field + "\r\n";
+bool readsBack(std::string_view field, std::string_view text) {
+  std::string record = std::string(field) + "," + std::string(field) + "\r\n";
   std::string key, value;
   ScannedField afterKey = scanField(record, 0, key);
   if (afterKey.next >= record.size()) return false;
@@ -24,8 +25,8 @@ bool readsBack(const Big5Text& field, const Big5Text& text) {
 std::optional<Big5Text> recordFieldOf(const Big5Text& text) {
   auto control = [](char byte) { return static_cast<unsigned char>(byte) < 0x20; };
   if (std::any_of(text.begin(), text.end(), control)) return std::nullopt;
-  for (Big5Text field : {text, "\"" + text + "\""})
-    if (readsBack(field, text)) return field;
+  for (Big5Text field : {text, "\""_ascii + text + "\""_ascii})
+    if (readsBack(field.bytes(), text.bytes())) return field;
   return std::nullopt;
 }
 

@@ -39,6 +39,12 @@ std::optional<Charset> Charset::open(const std::string& name,
 
 bool Charset::canShowChinese() { return !fromBig5("\xA4\xA4").empty(); }
 
+bool Charset::keepsAscii() {
+  std::string ascii;
+  for (char byte = 1; byte < 0x7F; ++byte) ascii += byte;
+  return fromUtf8(ascii) == ascii;
+}
+
 std::string Charset::fromBig5(std::string_view character) {
   std::string key(character);
   if (auto found = shown_.find(key); found != shown_.end()) return found->second;
@@ -119,7 +125,7 @@ Big5Text Charset::toBig5(std::string_view text, int* refused) {
     if (unitLeft == 0) {
       auto big5 = convertWith(unicodeToBig5_, std::string_view(unit, 4));
       if (big5)
-        out += *big5;
+        out += Big5Text(std::move(*big5));
       else
         carry(fromUtf32(unit), out, refused);
       continue;

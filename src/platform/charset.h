@@ -23,6 +23,9 @@ class Charset {
 
   // Whether Chinese text can be shown in this charset at all.
   bool canShowChinese();
+  // Whether every ASCII byte stands for itself, as the shell, file names and the program's own
+  // scans take them (not so in UTF-16 or UTF-32).
+  bool keepsAscii();
   // One Big5 character (one or two bytes) in this charset; empty when it has none.
   std::string fromBig5(std::string_view character);
   // A UTF-8 text in this charset; empty when it cannot be written.

@@ -39,7 +39,8 @@ Field readField(std::string_view line, std::size_t at, bool toComma) {
 
 }  // namespace
 
-std::optional<std::vector<Big5Text>> splitFields(const Big5Text& line) {
+std::optional<std::vector<Big5Text>> splitFields(const Big5Text& typed) {
+  std::string_view line = typed.bytes();
   std::vector<Big5Text> fields;
   std::size_t at = 0;
   for (;;) {

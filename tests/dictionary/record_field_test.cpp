@@ -15,9 +15,7 @@
 namespace vx {
 namespace {
 
-using testing::Big5Bytes;
-
-std::string hexOf(const std::string& bytes) {
+std::string hexOf(const Big5Text& bytes) {
   static const char kDigits[] = "0123456789abcdef";
   std::string hex;
   for (unsigned char byte : bytes) {
@@ -28,22 +26,17 @@ std::string hexOf(const std::string& bytes) {
 }
 
 // The bytes of a hex text; "." is none, "-" a refusal.
-std::optional<Big5Bytes> bytesOf(const std::string& hex) {
+std::optional<Big5Text> bytesOf(const std::string& hex) {
   if (hex == "-") return std::nullopt;
-  std::string bytes;
+  Big5Text bytes;
   for (std::size_t at = 0; hex != "." && at < hex.size(); at += 2)
     bytes += static_cast<char>(std::stoi(hex.substr(at, 2), nullptr, 16));
   return bytes;
 }
 
-std::optional<Big5Bytes> writtenField(const Big5Text& text) {
-  std::optional<Big5Text> field = recordFieldOf(text);
-  return field ? std::optional<Big5Bytes>(*field) : std::nullopt;
-}
-
 // What big5_records.py makes of a word pair: the key's field, the value's, the whole record.
 struct PythonRecord {
-  std::optional<Big5Bytes> key, value, record;
+  std::optional<Big5Text> key, value, record;
 };
 
 std::vector<PythonRecord> writtenByPython(const std::vector<std::pair<Big5Text, Big5Text>>& pairs) {
@@ -66,9 +59,9 @@ std::vector<PythonRecord> writtenByPython(const std::vector<std::pair<Big5Text, 
 // random longer ones.
 std::vector<std::pair<Big5Text, Big5Text>> wordPairs() {
   static const char kBytes[] = {'a', ' ', ',', '"', '\t', '\xA4', '\x5D'};
-  std::vector<Big5Text> texts{""};
+  std::vector<Big5Text> texts{Big5Text()};
   for (std::size_t from = 0; texts.back().size() < 4; ++from)
-    for (char byte : kBytes) texts.push_back(texts[from] + byte);
+    for (char byte : kBytes) texts.push_back(texts[from] + Big5Text(1, byte));
   testing::RandomTexts random(11);
   std::vector<std::pair<Big5Text, Big5Text>> pairs;
   for (const Big5Text& text : texts) {
@@ -88,20 +81,20 @@ TEST(RecordFieldTest, ThePythonWriterAgreesAndItsRecordsReadBack) {
   std::vector<std::pair<Big5Text, Big5Text>> kept;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     const auto& [key, value] = pairs[i];
-    ASSERT_EQ(written[i].key, writtenField(key)) << Big5Bytes(key);
-    ASSERT_EQ(written[i].value, writtenField(value)) << Big5Bytes(value);
+    ASSERT_EQ(written[i].key, recordFieldOf(key)) << testing::readable(key);
+    ASSERT_EQ(written[i].value, recordFieldOf(value)) << testing::readable(value);
     if (written[i].record) {
-      table += written[i].record->bytes;
+      table += written[i].record->str();
       kept.push_back(pairs[i]);
     }
   }
   testing::TempDirectory directory;
   directory.write("vx.dat", table);
   Channels files;
-  files.openInput(directory.pathOf("vx.dat"), 1);
+  files.openInput(Big5Text(directory.pathOf("vx.dat")), 1);
   for (const auto& [key, value] : kept) {
-    EXPECT_EQ(Big5Bytes(files.readField(1)), Big5Bytes(key));
-    EXPECT_EQ(Big5Bytes(files.readField(1)), Big5Bytes(value));
+    EXPECT_EQ(files.readField(1), key);
+    EXPECT_EQ(files.readField(1), value);
   }
   EXPECT_TRUE(files.atEnd(1));
 }

@@ -164,7 +164,7 @@ Big5Text readFileField(ByteSource& in) {
   ChannelBytes bytes(in);
   std::string field;
   readField(bytes, field);
-  return field;
+  return Big5Text(std::move(field));
 }
 
 std::size_t readableEnd(std::string_view bytes) {
