@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string expected;
     bool channelFailed = false;
     try {
-      expected = vx::readFileField(in);
+      expected = vx::readFileField(in).str();
     } catch (const vx::RunError&) {
       channelFailed = true;
     }

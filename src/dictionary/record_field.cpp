@@ -12,7 +12,7 @@ std::optional<Big5Text> recordFieldOf(const Big5Text& text) {
       (!text.empty() && (text.front() == '"' || text.front() == ' ' || text.back() == ' '));
   if (!needsQuotes) return text;
   if (text.find('"') != Big5Text::npos) return std::nullopt;
-  return "\"" + text + "\"";
+  return "\""_ascii + text + "\""_ascii;
 }
 
 }  // namespace vx

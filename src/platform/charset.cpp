@@ -125,7 +125,7 @@ Big5Text Charset::toBig5(std::string_view text, int* refused) {
     if (unitLeft == 0) {
       auto big5 = convertWith(unicodeToBig5_, std::string_view(unit, 4));
       if (big5)
-        out += *big5;
+        out += Big5Text(std::move(*big5));
       else
         carry(fromUtf32(unit), out, refused);
       continue;

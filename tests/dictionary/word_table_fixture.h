@@ -23,7 +23,9 @@ class WordTableFixture : public ::testing::Test {
     here.directory.writeWordTable(table, dataDir);
     loadDictionary(session);
   }
-  Big5Bytes table(const std::string& name = "vx.dat") const { return here.directory.read(name); }
+  Big5Bytes table(const std::string& name = "vx.dat") const {
+    return Big5Text(here.directory.read(name));
+  }
   static ErrorCode errorOf(const std::function<void()>& action) { return testing::errorOf(action); }
   // The table as the arrays a load makes: the elements 0 to the count of records + 1.
   std::vector<Big5Text> keys() const { return elements(&WordStore::key); }
@@ -39,7 +41,7 @@ class WordTableFixture : public ::testing::Test {
     std::vector<Big5Text> texts;
     std::size_t count = state.dictionary ? state.dictionary->count() : 0;
     for (std::size_t i = 0; i <= count + 1; ++i)
-      texts.emplace_back(state.dictionary ? (*state.dictionary.*text)(i) : "");
+      texts.emplace_back(Big5Text(state.dictionary ? (*state.dictionary.*text)(i) : ""));
     return texts;
   }
 };

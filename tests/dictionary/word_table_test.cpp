@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "dictionary/word_table_fixture.h"
+#include "support/big5_bytes.h"
 
 namespace vx {
 namespace {
 
-using Texts = std::vector<Big5Text>;
+using Texts = std::vector<testing::Big5Bytes>;
 
 class WordTableTest : public testing::WordTableFixture {};
 
@@ -42,7 +43,7 @@ TEST_F(WordTableTest, RecordsBecomeEntriesBetweenTwoEmptyElements) {
 }
 
 TEST_F(WordTableTest, TheLoadLeavesTheLastRecordAndChannelOneAtTheEnd) {
-  state.inputLine = "typed";
+  state.inputLine = "typed"_bytes;
   load("", "\"\"\r\n");
   EXPECT_EQ(state.inputLine, "typed");  // no record read
   session.files.closeAll();

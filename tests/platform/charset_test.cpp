@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "state/big5_literal.h"
+#include "support/big5_bytes.h"
 
 namespace vx {
 namespace {
@@ -26,7 +27,7 @@ TEST(CharsetTest, WhatBig5CannotHoldIsCarriedAndComesBackAsItCame) {
   EXPECT_EQ(inside.substr(4, 2), big5("好"));
   EXPECT_EQ(inside.substr(10, 1), "!");
   for (std::size_t code : {2, 6, 8, 11}) EXPECT_TRUE(isUserDefinedLead(inside[code])) << code;
-  EXPECT_EQ(utf8->textFromBig5(inside), typed);
+  EXPECT_EQ(utf8->textFromBig5(inside.bytes()), typed);
   EXPECT_EQ(utf8->toBig5("😀"), inside.substr(2, 2));
 }
 
@@ -36,9 +37,9 @@ TEST(CharsetTest, TheCharsetsOfARunShareOneTable) {
   EXPECT_EQ(gb->toBig5("\xC4\xE3"), big5("你"));
   Big5Text simplified = gb->toBig5("\xBC\xF2");  // 简
   EXPECT_EQ(utf8->toBig5("简"), simplified);
-  EXPECT_EQ(utf8->textFromBig5(simplified), "简");
+  EXPECT_EQ(utf8->textFromBig5(simplified.bytes()), "简");
   // A charset that lacks the character cannot write the text.
-  EXPECT_EQ(Charset::open("BIG5", utf8->foreignCharacters())->textFromBig5(simplified),
+  EXPECT_EQ(Charset::open("BIG5", utf8->foreignCharacters())->textFromBig5(simplified.bytes()),
             std::nullopt);
 }
 

@@ -133,7 +133,7 @@ bool Channels::isOpen(int channel) const {
 }
 
 int Channels::openFile(const Big5Text& name, NameBase base, int flags, bool forAppend) {
-  std::string hostName = hostName_ ? hostName_(name) : name;
+  std::string hostName = hostName_ ? hostName_(name) : name.str();
   if (hostName.find('\0') != std::string::npos) raiseError(ErrorCode::BadFileNameOrNumber);
   int directory = baseDirectory(base);
   int fd = openNow(directory, hostName, flags);
@@ -199,7 +199,7 @@ void Channels::print(int channel, const Big5Text& text, PrintForm form) {
   if (slot.input) raiseError(ErrorCode::BadFileMode);
   if (!slot.append) raiseError(ErrorCode::BadFileNameOrNumber);
   AppendFile& file = *slot.append;
-  file.write(text);
+  file.write(text.bytes());
   // A file is never wrapped: the comma form always pads.
   if (form == PrintForm::Line) file.write("\r\n");
   if (form == PrintForm::Zoned)

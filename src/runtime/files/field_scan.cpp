@@ -74,7 +74,7 @@ ScannedField scanUnquoted(std::string_view data, std::size_t at, std::string& ou
   }
   std::string raw;
   ScannedField field = collectUnquoted(data, at, raw);
-  out += cleanField(raw);
+  out += cleanField(Big5Text(raw)).bytes();
   return field;
 }
 

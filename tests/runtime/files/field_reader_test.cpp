@@ -40,7 +40,7 @@ class FieldReaderTest : public ::testing::TestWithParam<ReadCase> {
 TEST_P(FieldReaderTest, ReadsTheFieldsOfAFile) {
   const ReadCase& c = GetParam();
   here.directory.write("in.txt", c.bytes);
-  files.openInput("in.txt", 1);
+  files.openInput("in.txt"_bytes, 1);
   for (std::size_t i = 0; i < c.steps.size(); ++i) {
     const Step& step = c.steps[i];
     SCOPED_TRACE("step " + std::to_string(i));

@@ -24,7 +24,7 @@ Read byChannel(std::string_view bytes, std::size_t at) {
   BytesSource in(bytes);
   while (in.consumed() < at) in.advance();
   try {
-    std::string field = readFileField(in);
+    std::string field = readFileField(in).str();
     return {field, in.consumed()};
   } catch (const RunError& error) {
     EXPECT_EQ(error.code, ErrorCode::InputPastEnd);
