@@ -11,7 +11,7 @@
 #include "dictionary/translator.h"
 #include "dictionary/word_store.h"
 #include "dictionary/word_table.h"
-#include "runtime/files/field_scan.h"
+#include "runtime/files/field_reader.h"
 #include "state/big5_literal.h"
 #include "support/current_directory.h"
 #include "support/dialogue.h"

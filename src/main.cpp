@@ -60,7 +60,7 @@ int failCharsetCheck(const std::string& name, bool named, CharsetProblem kind) {
 int runUntilTheEnd(vx::Session& session, const std::string& dataDirectory, int& endedBySignal) {
   vx::Console& console = session.console;
   try {
-    session.files.setStartDirectory(dataDirectory);
+    session.files.setDataDirectory(dataDirectory);
     vx::runProgram(session);
   } catch (const vx::RunEnded&) {
     return kExitNormal;

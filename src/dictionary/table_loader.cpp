@@ -11,7 +11,7 @@
 
 #include "dictionary/word_store.h"
 #include "runtime/files/channels.h"
-#include "runtime/files/field_scan.h"
+#include "runtime/files/field_reader.h"
 
 namespace vx {
 

@@ -55,7 +55,7 @@ void collectBracketPairs(DialogueState& state) {
 void appendRecord(Session& session, const Big5Text& key, const Big5Text& value) {
   Channels& files = session.files;
   files.close(kTableChannel);
-  files.openAppend(wordTableName(session.state), kTableChannel, NameBase::Start);
+  files.openAppend(wordTableName(session.state), kTableChannel, NameBase::Data);
   noteAppendStart(session, kTableChannel);
   session.console.printLine(session.state.teachKey + kIs.text() + session.state.teachValue +
                             kLearnt.text());

@@ -7,9 +7,8 @@ namespace vx {
 // The channel the word table is read and appended through; it stays open between uses.
 inline constexpr int kTableChannel = 1;
 
-// Reads vx.ph into dataDir and vx.dat into the word table, both from the data directory (the
-// channels' NameBase::Start, not where the program was started), leaving the table's channel
-// open at its end.
+// Reads vx.ph into dataDir and vx.dat into the word table, both in the data directory, leaving
+// the table's channel open at its end.
 void loadDictionary(Session& session);
 // Replaces the whole word table by dataDir + "vx.dat", leaving its channel open at its end.
 void reloadDictionary(Session& session);
