@@ -14,6 +14,7 @@ still wins; the table it replaces is kept as vx.dat.old, and the data's licence 
 """
 
 import argparse
+import gc
 import hashlib
 import os
 import shutil
@@ -65,13 +66,11 @@ def fetch_word_lists(scratch):
 
 def sample_pairs():
     """The sample table's pairs as text: its hand-made senses of the commonest words."""
-    pairs = {}
-    for found in table_records(SAMPLE.read_bytes()):
-        key, value = (subprocess.run(["iconv", "-f", "BIG5", "-t", "UTF-8"], input=text,
-                                     capture_output=True, check=True).stdout.decode("utf-8")
-                      for text in (found.key, found.value))
-        pairs[key] = value
-    return pairs
+    fields = [text for found in table_records(SAMPLE.read_bytes())
+              for text in (found.key, found.value)]
+    text = subprocess.run(["iconv", "-f", "BIG5", "-t", "UTF-8"], input=b"\n".join(fields),
+                          capture_output=True, check=True).stdout.decode("utf-8").split("\n")
+    return dict(zip(text[::2], text[1::2]))
 
 
 def show_progress(what, done, total):
@@ -163,6 +162,9 @@ def write_table(directory, rows):
 
 
 def main():
+    # Hundreds of thousands of small objects and no cycles among them: the collector would only
+    # walk them again and again.
+    gc.disable()
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--into", metavar="DIR", type=Path, default=user_table_directory(),
                         help="the table directory to write (default: %(default)s)")

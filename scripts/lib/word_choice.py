@@ -153,6 +153,8 @@ def back_rank(sense, word, back):
 def choose_sense(row, back, part=None):
     """The row's sense for a sentence: see the module's rules. `part` narrows the choice to one
     part of speech where the row has it."""
+    if len(row.lines) == 1 and len(row.lines[0].senses) == 1:
+        return sense_text(row.lines[0].senses[0], row.word, back)
     lines = [line for line in row.lines if not line.field] or row.lines
     if part and any(PARTS.get(line.part) == part for line in lines):
         lines = [line for line in lines if PARTS.get(line.part) == part]
@@ -188,8 +190,14 @@ class Words:
         self.spellings = sorted(word for word, row in rows.items()
                                 if row.common and " " not in word)
         self.rows = rows
+        self.known = {}
 
     def commoner_word_begun_by(self, word):
+        if word not in self.known:
+            self.known[word] = self._commoner_word_begun_by(word)
+        return self.known[word]
+
+    def _commoner_word_begun_by(self, word):
         row = self.rows.get(word)
         rank = row.rank if row else 10**9
         at = bisect.bisect_right(self.spellings, word)
