@@ -26,7 +26,8 @@ const Big5Literal kYounger = ",比我小";
 void guessingGame(Session& session) {
   Console& console = session.console;
   console.printLine(kGuessPrompt);
-  session.state.guessAnswer = console.inputFields("YOU>");
+  // A refused line is no guess.
+  session.state.guessAnswer = console.inputFields("YOU>").value_or(Big5Text{});
   if (sameText(session.state.guessAnswer, "17")) console.printLine(kGuessedRight);
   console.printLine(kOwnAgeLine);
 }

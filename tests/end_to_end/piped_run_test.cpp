@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <set>
@@ -162,6 +163,17 @@ TEST_F(PipedRunTest, TheInterruptKeyEndsARedirectedRunAsTheBreakDoes) {
   EXPECT_NE(program.output().find(prompt() + "*中斷*"), std::string::npos) << program.output();
 }
 
+// The interrupt came before the end of the input, so the run ends as the break, every time.
+TEST_F(PipedRunTest, AnInterruptJustBeforeTheEndOfInputIsTheBreak) {
+  for (int run = 0; run < 10; ++run) {
+    testing::LiveProgram program(directory.path(), testing::kUtf8);
+    ASSERT_TRUE(program.waitForOutput(prompt()));
+    program.signal(SIGINT);
+    program.endInput();
+    EXPECT_EQ(program.finish(), 130) << "run " << run << ": " << program.output();
+  }
+}
+
 TEST_F(PipedRunTest, TerminationEndsTheRunWithItsOutputWrittenOut) {
   for (int signal : {SIGTERM, SIGHUP}) {
     testing::LiveProgram program(directory.path(), {"--charset", "UTF-8"});
@@ -265,10 +277,48 @@ TEST_F(PipedRunTest, AnEndlessLineIsHeldInTheRoomOfOneLine) {
     dup2(in, 0);
     close(in);
   });
-  EXPECT_NE(result.out.find("這行裡有零字元"), std::string::npos);  // its first 255 bytes
+  EXPECT_NE(result.out.find("這行超過 255 個位元組"), std::string::npos);
   EXPECT_NE(result.out.find("\n檔案中已無資料 在 模組 VX-DOS"), std::string::npos);
   EXPECT_EQ(result.status, 1);
   EXPECT_LT(result.peakKilobytes, 64 * 1024);
+}
+
+// Bytes counted inside, where a Chinese character takes two; a line cut short could be another
+// command (or lose its translation marker), so a longer line runs not at all.
+TEST_F(PipedRunTest, ALineLongerThanALineHoldsIsRefusedWholeAndNothingRuns) {
+  auto padded = [](std::string line, std::size_t bytes) {
+    return line + std::string(bytes - line.size(), '#');
+  };
+  std::string chinese;
+  for (int i = 0; i < 121; ++i) chinese += "學";
+  struct Case {
+    std::string line;
+    const char* made;  // the file the line makes when it runs
+    bool runs;
+  } cases[] = {
+      {padded("touch whole #", 255), "whole", true},
+      {padded("touch cut #", 256), "cut", false},
+      {"touch cut-marker; " +
+           [] {
+             std::string words;
+             for (int i = 0; i < 45; ++i) words += "alpha ";
+             return words;
+           }() +
+           "||",
+       "cut-marker", false},
+      {"touch wide  #" + chinese, "wide", true},
+      {"touch wider #" + chinese + "學", "wider", false},
+      {"touch endless #" + std::string(100000, 'x'), "endless", false},
+  };
+  for (const Case& c : cases) {
+    auto result = runProgram(directory.path(), c.line + "\nqvx-dos\n", testing::kUtf8);
+    EXPECT_EQ(std::filesystem::exists(directory.pathOf(c.made)), c.runs) << c.made;
+    EXPECT_EQ(testing::holds(result.out, "這行超過 255 個位元組,輸入列放不下,這次不執行了\n" +
+                                             prompt() + "qvx-dos"),
+              !c.runs)
+        << c.made << ": " << result.out;
+    EXPECT_EQ(result.status, 0) << c.made;
+  }
 }
 
 TEST_F(PipedRunTest, WhatTheRunLeavesUnreadIsLeftForTheNextReader) {
