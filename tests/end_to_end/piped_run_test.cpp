@@ -1,11 +1,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <set>
@@ -197,6 +201,24 @@ TEST_F(PipedRunTest, AnInterruptWhileACommandRunsDoesNotEndTheRun) {
   EXPECT_NE(program.output().find("Thank you run vx-dos"), std::string::npos);
 }
 
+// A command that leaves the input it shares with the program not blocking has it back as it was,
+// for the program and for whoever reads the input after it.
+TEST_F(PipedRunTest, TheInputsModeIsRestoredAfterACommandThatChangesIt) {
+  directory.write("unblock.py", "import fcntl, os\nfcntl.fcntl(0, fcntl.F_SETFL, os.O_NONBLOCK)\n");
+  testing::LiveProgram program(directory.path(), testing::kUtf8);
+  const std::string line = "python3 unblock.py";
+  program.type(line + "\n");
+  ASSERT_TRUE(program.waitForOutput(prompt() + line + "\n" + prompt()));
+  std::ifstream info("/proc/" + std::to_string(program.pid()) + "/fdinfo/0");
+  std::string field, flags;
+  while (info >> field && field != "flags:") {
+  }
+  info >> flags;
+  EXPECT_EQ(std::stoi(flags, nullptr, 8) & O_NONBLOCK, 0) << flags;
+  program.type("qvx-dos\n");
+  EXPECT_EQ(program.finish(), 0);
+}
+
 // Standard output as a test's child sets it up before it becomes the program.
 void screenOnto(const char* path) {
   int fd = open(path, O_WRONLY);
@@ -319,6 +341,98 @@ TEST_F(PipedRunTest, ALineLongerThanALineHoldsIsRefusedWholeAndNothingRuns) {
         << c.made << ": " << result.out;
     EXPECT_EQ(result.status, 0) << c.made;
   }
+}
+
+// The shell names the directory it ended in however long the name is, without waiting for the
+// program to read it; deeper than a path can name, the program stays where it is. A guard ends a
+// run that would wait for ever.
+TEST_F(PipedRunTest, ADirectoryWhoseNameFillsThePipeBlocksNeitherSide) {
+  testing::ScopedVariable shell("COMSPEC", "/bin/bash");
+  const std::string deeper =
+      "mkdir deep && cd deep && d=$(printf %250s | tr ' ' d) && "
+      "for i in $(seq 300); do mkdir $d && cd $d; done";
+  auto result = runProgram(directory.path(), deeper + "\necho still here\nrm -rf deep\nqvx-dos\n",
+                           testing::kUtf8, [] { alarm(30); });
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_TRUE(testing::holds(result.out, "still here\n" + prompt() + "rm -rf deep\n"))
+      << result.out;
+  EXPECT_FALSE(std::filesystem::exists(directory.pathOf("deep")));
+  if (std::filesystem::exists(directory.pathOf("deep")))  // deeper than the test's own removal
+    std::system(("rm -rf '" + directory.pathOf("deep") + "'").c_str());
+}
+
+class ShellReportTest : public PipedRunTest {
+ protected:
+  std::set<std::string> left() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary.path()))
+      if (entry.path().filename().string().starts_with("vx-dos."))  // not the tests' own
+        names.insert(entry.path().filename().string());
+    return names;
+  }
+  TempDirectory temporary;
+  testing::ScopedVariable temporaryDirectory{"TMPDIR", temporary.path()};
+};
+
+// The shell's private directory is there only while a command runs, and every end of the run
+// that the program sees takes it away.
+TEST_F(ShellReportTest, NoEndOfTheRunLeavesTheShellsPrivateDirectoryBehind) {
+  struct Case {
+    int signal;
+    bool duringCommand;
+  } cases[] = {{SIGKILL, false}, {SIGQUIT, false}, {SIGUSR1, false}, {SIGSEGV, false},
+               {SIGUSR1, true},  {SIGSEGV, true},  {SIGTERM, true},  {SIGHUP, true}};
+  for (const Case& c : cases) {
+    std::string what = std::string(strsignal(c.signal)) + (c.duringCommand ? ", a command" : "");
+    testing::LiveProgram program(directory.path(), testing::kUtf8);
+    if (c.duringCommand) {
+      program.type("read line\n");
+      ASSERT_TRUE(program.waitUntilWaiting()) << what;
+      ASSERT_EQ(left().size(), 1u) << what;
+    } else {
+      program.type("true\n");
+      ASSERT_TRUE(program.waitForOutput(prompt() + "true\n" + prompt())) << what;
+    }
+    program.signal(c.signal);
+    program.finish();
+    program.endInput();  // the command reading the input ends too
+    EXPECT_EQ(left(), std::set<std::string>{}) << what;
+  }
+}
+
+// SIGKILL during a command leaves the directory: the next start removes it, and only what a
+// run of the user's that is gone left, holding only its report.
+TEST_F(ShellReportTest, AStartRemovesWhatTheUsersRunsThatAreGoneLeftBehind) {
+  {
+    testing::LiveProgram killed(directory.path(), testing::kUtf8);
+    killed.type("read line\n");
+    ASSERT_TRUE(killed.waitUntilWaiting());
+    ASSERT_EQ(left().size(), 1u);
+    killed.signal(SIGKILL);
+    killed.finish();
+    killed.endInput();
+  }
+  ASSERT_EQ(left().size(), 1u);
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  auto made = [&](pid_t pid, const std::string& unique, mode_t mode) {
+    std::string name = "vx-dos." + std::to_string(pid) + "." + unique;
+    mkdir(temporary.pathOf(name).c_str(), mode);
+    chmod(temporary.pathOf(name).c_str(), mode);
+    mkfifo((temporary.pathOf(name) + "/directory").c_str(), 0600);
+    return name;
+  };
+  made(gone, "AbC123", 0700);  // another run that is gone: removed
+  std::set<std::string> kept = {made(getpid(), "live00", 0700), made(gone, "open00", 0755),
+                                made(gone, "more00", 0700), "vx-dos.notapid",
+                                "vx-dos." + std::to_string(gone) + ".long000"};
+  temporary.write("vx-dos." + std::to_string(gone) + ".more00/other", "");
+  mkdir(temporary.pathOf("vx-dos.notapid").c_str(), 0700);
+  mkdir(temporary.pathOf("vx-dos." + std::to_string(gone) + ".long000").c_str(), 0700);
+  auto result = runProgram(directory.path(), "qvx-dos\n", testing::kUtf8);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(left(), kept);
 }
 
 TEST_F(PipedRunTest, WhatTheRunLeavesUnreadIsLeftForTheNextReader) {
