@@ -1,6 +1,6 @@
 // The structures measured for the word table's index, on the largest benchmark table: this
 // program's double-array trie, and the tries of Debian's libmarisa, libdatrie and darts where
-// they are installed. Each is built from the same keys (the lowest entry for a key) and scans the
+// they are installed. Each is built from the same keys (the latest entry for a key) and scans the
 // same request line with the translator's longest-match walk.
 #include <benchmark/benchmark.h>
 
@@ -39,7 +39,7 @@ namespace {
 
 constexpr long kRecords = 1000000;
 
-// The table's texts, and its distinct non-empty keys in byte order with the lowest entry of each.
+// The table's texts, and its distinct non-empty keys in byte order with the latest entry of each.
 struct Keys {
   EntryTexts texts;
   std::vector<std::string> sorted;
@@ -65,7 +65,10 @@ const Keys& keys() {
     std::stable_sort(pairs.begin(), pairs.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [key, entry] : pairs) {
-      if (!made.sorted.empty() && made.sorted.back() == key) continue;
+      if (!made.sorted.empty() && made.sorted.back() == key) {
+        made.entries.back() = entry;
+        continue;
+      }
       made.sorted.push_back(key);
       made.entries.push_back(entry);
     }
@@ -104,11 +107,11 @@ void BM_OwnDoubleArray(benchmark::State& run) {
   run.counters["size_MiB"] =
       (trie.nodes.size() * sizeof(TrieNode) + trie.entries.size() * 4) / double(1 << 20);
   DoubleArray index(trie.nodes, trie.entries);
-  std::size_t expected =
-      scanLine([&](const Big5Text& line, std::size_t at) { return index.longestAt(line, at); });
+  std::size_t expected = scanLine(
+      [&](const Big5Text& line, std::size_t at) { return index.longestAt(line.bytes(), at); });
   for (auto _ : run)
-    benchmark::DoNotOptimize(
-        scanLine([&](const Big5Text& line, std::size_t at) { return index.longestAt(line, at); }));
+    benchmark::DoNotOptimize(scanLine(
+        [&](const Big5Text& line, std::size_t at) { return index.longestAt(line.bytes(), at); }));
   run.counters["checksum"] = static_cast<double>(expected);
 }
 BENCHMARK(BM_OwnDoubleArray)->Unit(benchmark::kMicrosecond);

@@ -1,12 +1,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "dictionary/translator.h"
 #include "dictionary/word_store.h"
 #include "dictionary/word_table.h"
 #include "fuzz_directory.h"
@@ -95,6 +97,18 @@ class PlainReading {
   std::size_t at_ = 0;
 };
 
+// Whether each key alone translates to the latest record of that key.
+bool keysFindTheirLatestRecords(const vx::WordStore& store, const Records& records) {
+  std::map<std::string, std::uint32_t> latest;
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (!records[i].first.empty()) latest[records[i].first] = static_cast<std::uint32_t>(i + 1);
+  for (const auto& [key, entry] : latest) {
+    vx::LineMatches found = vx::matchLine(&store, vx::Big5Text(key), static_cast<int>(key.size()));
+    if (found.entries != std::vector<std::uint32_t>{entry}) return false;
+  }
+  return true;
+}
+
 // Entries 1 to the count of the table a load left, with the empty entries around them checked.
 std::optional<Records> loadedRecords(const vx::DialogueState& state) {
   const vx::WordStore& store = *state.dictionary;
@@ -116,7 +130,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 // The bytes of vx.dat loaded as the word table give the records the plain reading finds, in
-// order, or the input-past-end error where it finds only spaces: the first load with the index
+// order, each key alone translating to its latest record, or the input-past-end error where it
+// finds only spaces: the first load with the index
 // file the previous input left, which belongs to other bytes, the second with the one the first
 // load wrote.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -132,7 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (expected || error.code != vx::ErrorCode::InputPastEnd) __builtin_trap();
       continue;
     }
-    if (!expected || loadedRecords(dialogue.session.state) != expected) __builtin_trap();
+    if (!expected || loadedRecords(dialogue.session.state) != expected ||
+        !keysFindTheirLatestRecords(*dialogue.session.state.dictionary, *expected))
+      __builtin_trap();
   }
   return 0;
 }

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-packages.sh cmake g++ pkg-config libncurses-dev libsdl2-dev dpkg-dev file
+bash scripts/install-packages.sh cmake g++ pkg-config libncurses-dev libsdl2-dev dpkg-dev file lintian
 
 build="${BUILD_DIR:-build-package}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVX_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
@@ -33,12 +33,20 @@ check() {  # check DESCRIPTION COMMAND...
     failures=$((failures + 1))
   fi
 }
-holds() { [ -n "$2" ] && grep -qF -- "$2" <<<"$1"; }
+holds() { [ -n "$2" ] && [[ "$1" == *"$2"* ]]; }
 
-for file in usr/bin/vx-dos usr/share/vx-dos/vx.dat usr/share/vx-dos/vx.ph \
-  usr/share/man/man1/vx-dos.1 usr/share/doc/vx-dos/README.md; do
+for file in usr/bin/vx-dos usr/share/vx-dos/sample/vx.dat usr/share/vx-dos/sample/vx.ph \
+  usr/share/man/man1/vx-dos.1.gz usr/share/doc/vx-dos/README.md usr/share/doc/vx-dos/copyright \
+  usr/share/doc/vx-dos/changelog.gz; do
   check "the package holds /$file" test -f "$root/$file"
 done
+
+# As a distribution would take it: every error and warning is a failure unless overridden with
+# a reason (packaging/debian/lintian-overrides).
+lintian_report=$(lintian --tag-display-limit 0 --fail-on error,warning "$deb" 2>&1) &&
+  lintian_status=0 || lintian_status=$?
+echo "$lintian_report"
+check "lintian finds no error or warning" test "$lintian_status" -eq 0
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
@@ -50,7 +58,12 @@ for name in $(readelf -d "$root/usr/bin/vx-dos" | sed -n 's/.*(NEEDED).*\[\(.*\)
   check "$name is depended on ($package)" holds "$depends" "$package"
 done
 
+# Sound is loaded when a tune plays: the package recommends SDL2's runtime and needs it not.
+check "SDL2's runtime is recommended" holds "$(dpkg-deb -f "$deb" Recommends)" libsdl2-2.0-0
+check "SDL2 is not linked" test -z "$(readelf -d "$root/usr/bin/vx-dos" | grep -i sdl)"
+
 program="$root/usr/bin/vx-dos"
+sample="$root/usr/share/vx-dos/sample"
 start="$scratch/start"
 mkdir -p "$start" "$scratch/home"
 run() {  # run INPUT ARGUMENTS...: the unpacked program in $start with a scratch HOME
@@ -69,11 +82,11 @@ check "a teaching command" holds "$out" "ruler是尺呀.."
 check "the word taught translates" holds "$out" "$start>ruler||"$'\n'"> 尺"
 check "qvx-dos ends with status 0" test "$status" -eq 0
 check "the user's table holds the sample and the word" \
-  cmp -s "$user/vx.dat" <(cat "$root/usr/share/vx-dos/vx.dat"; printf 'ruler,        \xa4\xd8\r\n')
+  cmp -s "$user/vx.dat" <(cat "$sample/vx.dat"; printf 'ruler,        \xa4\xd8\r\n')
 check "the start directory is left as it was" test -z "$(ls -A "$start")"
 
 mkdir "$scratch/table"
-cp "$root/usr/share/vx-dos/vx.dat" "$root/usr/share/vx-dos/vx.ph" "$scratch/table/"
+cp "$sample/vx.dat" "$sample/vx.ph" "$scratch/table/"
 out=$(run $'apple||\n\\\\ ㄟ..[eraser] 就是 [橡皮擦] 的意思\neraser ruler||\nqvx-dos' \
   --data ../table 2>&1) && status=0 || status=$?
 echo "$out"
@@ -83,7 +96,7 @@ check "a teaching command into the named table" holds "$out" "eraser是橡皮擦
 check "the named table, not the user's, translates" holds "$out" "eraser ruler||"$'\n'"> 橡皮擦"$'\n'
 check "qvx-dos ends with status 0 with --data" test "$status" -eq 0
 check "the word went into the named table" \
-  cmp -s "$scratch/table/vx.dat" <(cat "$root/usr/share/vx-dos/vx.dat"; printf 'eraser,       \xbe\xf3\xa5\xd6\xc0\xbf\r\n')
+  cmp -s "$scratch/table/vx.dat" <(cat "$sample/vx.dat"; printf 'eraser,       \xbe\xf3\xa5\xd6\xc0\xbf\r\n')
 
 # The same program installed into a prefix of its own finds the sample there.
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
@@ -92,7 +105,7 @@ rm -rf "$scratch/home"
 out=$(run $'student||\nqvx-dos' 2>&1) && status=0 || status=$?
 check "cmake --install: the installed program translates with its sample" \
   holds "$out" "$start>student||"$'\n'"> 學生"
-check "cmake --install: the manual page" test -f "$scratch/prefix/share/man/man1/vx-dos.1"
+check "cmake --install: the manual page" test -f "$scratch/prefix/share/man/man1/vx-dos.1.gz"
 check "cmake --install: the user's table is made" test -f "$user/vx.ph"
 
 echo "package: $passes passed, $failures failed"

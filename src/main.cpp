@@ -1,5 +1,3 @@
-#include <langinfo.h>
-
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -39,11 +37,15 @@ int failStartup(const char* message) {
   return kExitError;
 }
 
+enum class CharsetProblem { Unknown, NoChinese, NoAscii };
+
 // The start-up check's own message, then a line that says what to do about the charset.
-int failCharsetCheck(const std::string& name, bool named, bool known) {
+int failCharsetCheck(const std::string& name, bool named, CharsetProblem kind) {
   int status = failStartup("Requires CSI Chinese System Environment");
   std::fflush(stdout);
-  const char* problem = known ? "cannot show Chinese" : "is no charset iconv knows";
+  const char* problem = kind == CharsetProblem::Unknown     ? "is no charset iconv knows"
+                        : kind == CharsetProblem::NoChinese ? "cannot show Chinese"
+                                                            : "does not keep ASCII as it is";
   if (named)
     std::fprintf(stderr, "vx-dos: --charset %s %s; try --charset UTF-8\n", name.c_str(), problem);
   else
@@ -58,7 +60,7 @@ int failCharsetCheck(const std::string& name, bool named, bool known) {
 int runUntilTheEnd(vx::Session& session, const std::string& dataDirectory, int& endedBySignal) {
   vx::Console& console = session.console;
   try {
-    session.files.setStartDirectory(dataDirectory);
+    session.files.setDataDirectory(dataDirectory);
     vx::runProgram(session);
   } catch (const vx::RunEnded&) {
     return kExitNormal;
@@ -124,7 +126,8 @@ int runDialogue(vx::Charset& charset, vx::ToneSink& sink, const std::string& dat
 
 int main(int argc, char** argv) {
   vx::reserveStandardDescriptors();
-  std::setlocale(LC_ALL, "");
+  // The codeset and the characters' widths are all the program takes from the locale.
+  std::setlocale(LC_CTYPE, "");
   std::string problem;
   auto options = vx::parseHostOptions(argc, argv, problem);
   if (!options) {
@@ -141,10 +144,17 @@ int main(int argc, char** argv) {
     std::puts("VX-DOS Version 1.0");
     return kExitNormal;
   }
-  std::string charsetName = options->charset.empty() ? nl_langinfo(CODESET) : options->charset;
+  vx::LocaleCharset locale = vx::localeCharset();
+  std::string charsetName = options->charset.empty() ? locale.name : options->charset;
+  if (options->charset.empty() && !locale.uninstalledLocale.empty())
+    std::fprintf(stderr, "vx-dos: the locale %s is not installed; taking its charset, UTF-8\n",
+                 locale.uninstalledLocale.c_str());
   auto charset = vx::Charset::open(charsetName);
-  if (!charset || !charset->canShowChinese())
-    return failCharsetCheck(charsetName, !options->charset.empty(), charset.has_value());
+  if (!charset || !charset->canShowChinese() || !charset->keepsAscii())
+    return failCharsetCheck(charsetName, !options->charset.empty(),
+                            !charset                     ? CharsetProblem::Unknown
+                            : !charset->canShowChinese() ? CharsetProblem::NoChinese
+                                                         : CharsetProblem::NoAscii);
   if (auto text = vx::convertLiterals()) {
     std::fprintf(stderr, "vx-dos: a text of the program has no Big5 form: %s\n", text->c_str());
     return kExitError;

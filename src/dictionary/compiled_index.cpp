@@ -18,7 +18,7 @@ namespace vx {
 
 namespace {
 
-constexpr char kMagic[8] = {'V', 'X', 'W', 'O', 'R', 'D', 'S', '1'};
+constexpr char kMagic[8] = {'V', 'X', 'W', 'O', 'R', 'D', 'S', '2'};
 constexpr std::uint32_t kByteOrder = 0x01020304u;
 
 // The file: this header, then the trie's nodes and entries, the text ends, and the texts.

@@ -39,7 +39,7 @@ class Builder {
     std::uint32_t depth;
   };
 
-  // The distinct non-empty keys in byte order, each with its lowest entry, copied one after
+  // The distinct non-empty keys in byte order, each with its latest entry, copied one after
   // another so that the placement reads them in order.
   void sortKeys() {
     struct Sorted {
@@ -66,7 +66,7 @@ class Builder {
       if (a.high != b.high) return a.high < b.high;
       if (a.low != b.low) return a.low < b.low;
       int compared = texts_.key(a.k).compare(texts_.key(b.k));
-      return compared != 0 ? compared < 0 : a.k < b.k;
+      return compared != 0 ? compared < 0 : a.k > b.k;
     });
     ends_.push_back(0);
     for (const Sorted& sorted : order) {
@@ -207,7 +207,7 @@ class Builder {
   const TextsView& texts_;
   std::string keys_;
   std::vector<std::uint64_t> ends_;
-  std::vector<std::uint32_t> entries_;  // the lowest entry of each sorted key
+  std::vector<std::uint32_t> entries_;  // the latest entry of each sorted key
   BuiltTrie trie_;
   std::vector<std::uint32_t> next_ = std::vector<std::uint32_t>(kRingSize, kNone);
   std::vector<std::uint32_t> previous_ = std::vector<std::uint32_t>(kRingSize, kNone);

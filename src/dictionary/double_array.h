@@ -27,7 +27,7 @@ inline constexpr std::uint32_t kNoParent = 0xFFFFFFFFu;
 inline constexpr std::uint32_t kKeyEnds = 0x80000000u;
 
 // A double-array trie over byte strings, read where it is kept (in memory or in a mapped file).
-// `entries` gives, for each slot where a key ends, the lowest table entry with that key.
+// `entries` gives, for each slot where a key ends, the latest table entry with that key.
 class DoubleArray {
  public:
   DoubleArray() = default;

@@ -12,7 +12,7 @@ void TailTrie::add(std::string_view key, std::uint32_t entry) {
     if (added) entries_.push_back(0);
     node = child->second;
   }
-  if (entries_[node] == 0) entries_[node] = entry;
+  entries_[node] = entry;
 }
 
 KeyMatch TailTrie::longestAt(std::string_view text, std::size_t at) const {

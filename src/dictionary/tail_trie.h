@@ -11,7 +11,7 @@
 namespace vx {
 
 // A trie that grows one key at a time, for the entries added since the table's index was built.
-// Each key keeps the first entry it was added with.
+// Each key keeps the last entry it was added with.
 class TailTrie {
  public:
   TailTrie() : entries_(1, 0) {}

@@ -18,9 +18,9 @@ std::string_view WordStore::value(std::size_t entry) const {
 
 KeyMatch WordStore::longestAt(std::string_view text, std::size_t at) const {
   KeyMatch best = index_->trie().longestAt(text, at);
-  // An indexed entry comes before every tail entry, so it wins among equal lengths.
+  // A tail entry comes after every indexed one, so it wins among equal keys.
   KeyMatch late = tailTrie_.longestAt(text, at);
-  return late.length > best.length ? late : best;
+  return late.length != 0 && late.length >= best.length ? late : best;
 }
 
 void WordStore::indexTail() {

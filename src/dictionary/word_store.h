@@ -37,7 +37,7 @@ class WordStore {
   // Entry 0 and entry count() + 1 are empty, as are the elements around a loaded table.
   std::string_view key(std::size_t entry) const;
   std::string_view value(std::size_t entry) const;
-  // The longest non-empty key at byte `at` of `text`, the lowest entry among equal keys.
+  // The longest non-empty key at byte `at` of `text`, the latest entry among equal keys.
   KeyMatch longestAt(std::string_view text, std::size_t at) const;
 
   // The entries after the indexed ones, added as count() + 1 onwards.

@@ -144,14 +144,14 @@ DataPlaces hostDataPlaces(std::string named) {
   auto program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) {
     auto bin = program.parent_path();
-    places.samples.push_back((bin.parent_path() / "share/vx-dos").string());
+    places.samples.push_back((bin.parent_path() / "share/vx-dos/sample").string());
 #ifdef VX_BUILD_DIR
     if (std::filesystem::equivalent(bin, VX_BUILD_DIR, error))
       places.samples.push_back(VX_SOURCE_SAMPLE_DIR);
 #endif
   }
-#ifdef VX_INSTALL_DATA_DIR
-  places.samples.push_back(VX_INSTALL_DATA_DIR);
+#ifdef VX_INSTALL_SAMPLE_DIR
+  places.samples.push_back(VX_INSTALL_SAMPLE_DIR);
 #endif
   return places;
 }

@@ -4,25 +4,25 @@ namespace vx {
 
 namespace {
 
-constexpr unsigned char kFirstTrail = 0xA1;
-constexpr std::size_t kTrails = 94;
-constexpr std::size_t kLowLeads = 0xA0 - 0x81 + 1;  // 0x81-0xA0, then 0xFA-0xFE
+constexpr unsigned char kFirstByte = 0x81;
+constexpr unsigned char kLastByte = 0xA0;
+constexpr std::size_t kBytes = kLastByte - kFirstByte + 1;
+
+bool isCodeByte(unsigned char byte) { return byte >= kFirstByte && byte <= kLastByte; }
 
 Big5Text codeAt(std::size_t index) {
-  std::size_t lead = index / kTrails;
   Big5Text code;
-  code += static_cast<char>(lead < kLowLeads ? 0x81 + lead : 0xFA + (lead - kLowLeads));
-  code += static_cast<char>(kFirstTrail + index % kTrails);
+  code += static_cast<char>(kFirstByte + index / kBytes);
+  code += static_cast<char>(kFirstByte + index % kBytes);
   return code;
 }
 
 std::optional<std::size_t> indexOf(std::string_view code) {
   if (code.size() != 2) return std::nullopt;
-  auto lead = static_cast<unsigned char>(code[0]);
-  auto trail = static_cast<unsigned char>(code[1]);
-  if (!isUserDefinedLead(lead) || trail < kFirstTrail || trail == 0xFF) return std::nullopt;
-  std::size_t leadIndex = lead <= 0xA0 ? lead - 0x81 : kLowLeads + (lead - 0xFA);
-  return leadIndex * kTrails + (trail - kFirstTrail);
+  auto first = static_cast<unsigned char>(code[0]);
+  auto second = static_cast<unsigned char>(code[1]);
+  if (!isCodeByte(first) || !isCodeByte(second)) return std::nullopt;
+  return (first - kFirstByte) * kBytes + (second - kFirstByte);
 }
 
 }  // namespace

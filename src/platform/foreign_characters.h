@@ -10,12 +10,14 @@
 namespace vx {
 
 // The characters from outside Big5 that the run has met, each carried inside as a code of Big5's
-// user-defined areas: a lead byte 0x81-0xA0 or 0xFA-0xFE and a second byte 0xA1-0xFE, so that
-// no byte of a code is ever a letter, a digit or one of the dispatcher's marks. A character keeps
-// the code it got first for the rest of the run, whichever edge it came through.
+// user-defined area whose two bytes both lie in 0x81-0xA0. Big5 uses those bytes neither to begin
+// a standard character nor as a second byte, and none is ASCII, so no scan at any byte position
+// reads a code, a part of it or a part of it with a neighbour as a letter, a mark or a character
+// of a phrase or a key. A character keeps the code it got first for the rest of the run, whichever
+// edge it came through.
 class ForeignCharacters {
  public:
-  static constexpr std::size_t kCodes = (32 + 5) * 94;  // lead bytes times second bytes
+  static constexpr std::size_t kCodes = 32 * 32;  // first bytes times second bytes
 
   // A byte that is no part of a character of its charset (a file name in another encoding) is
   // carried as the code point U+DC00 + byte, a surrogate that no charset decodes to.

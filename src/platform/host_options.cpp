@@ -19,7 +19,7 @@ const char* const kHelp =
     "  vx.dat, vx.ph   the word table and the directory prefix teaching writes under; taken\n"
     "                  from --data DIR, else the start directory when it holds a vx.dat, else\n"
     "                  $XDG_DATA_HOME/vx-dos (~/.local/share/vx-dos), made on first use from\n"
-    "                  the installed sample in share/vx-dos\n"
+    "                  the installed sample in share/vx-dos/sample\n"
     "\n"
     "Environment:\n"
     "  COMSPEC         the shell that runs the other lines (default /bin/sh)\n"
@@ -37,7 +37,9 @@ const char* const kHelp =
     "  2    a command line not understood, or a WAV file that cannot be written\n"
     "  130  after Ctrl+C\n"
     "\n"
-    "At the prompt: qvx-dos quits, ver shows the version. See vx-dos(1).\n";
+    "At the prompt: qvx-dos quits, ver shows the version. A line with a comma in it is asked for\n"
+    "again; to type a comma, put the whole line between double quotes: \"Washington, D.C.||\".\n"
+    "See vx-dos(1).\n";
 
 std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& problem) {
   HostOptions options;

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/foreign_characters.h"
 #include "state/big5_literal.h"
+#include "support/big5_bytes.h"
 #include "support/program_run.h"
 #include "support/pty_program.h"
 #include "support/temp_directory.h"
@@ -99,11 +101,27 @@ TEST_F(ForeignCharactersPiped, NamesReachTheShellWhole) {
   EXPECT_TRUE(holds(result.out, prompt() + "rm café .txt\n" + prompt() + "rm caf\uFFFD .txt\n"))
       << result.out;
   // In a Big5 terminal, bytes that are no Big5 character are carried too.
-  runProgram(directory.path(), big5("rm 學生") + "\x81\x40.txt\nqvx-dos\n", {"--charset", "BIG5"});
+  runProgram(directory.path(), big5("rm 學生").str() + "\x81\x40.txt\nqvx-dos\n",
+             {"--charset", "BIG5"});
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
     if (entry.path().extension() == ".txt") left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"caf.txt"});
+}
+
+// Whatever code a carried character gets, it and the letter after it never read as a Chinese
+// character: "😆A會畫?" is no question about drawing, where a code ending in A7 once made 你 of it.
+TEST_F(ForeignCharactersPiped, ACarriedCharacterNeverFormsAPhraseWithItsNeighbour) {
+  std::string lines, expected;
+  for (char32_t c = U'😀'; c < U'😀' + 40; ++c) {
+    std::string character{static_cast<char>(0xF0), static_cast<char>(0x9F), static_cast<char>(0x98),
+                          static_cast<char>(0x80 + (c - U'😀'))};
+    lines += "echo " + character + "A會畫? >> said\n";
+    expected += character + "A會畫?\n";
+  }
+  auto result = runProgram(directory.path(), lines + "qvx-dos\n", {"--charset", "UTF-8"});
+  EXPECT_FALSE(holds(result.out, "我很會畫圖喔")) << result.out;
+  EXPECT_EQ(directory.read("said"), expected);
 }
 
 TEST_F(ForeignCharactersPiped, ATeachingLineWithOneIsRefusedAndNothingWritten) {
@@ -123,7 +141,7 @@ TEST_F(ForeignCharactersPiped, WhenTheCodesRunOutTheLineIsRefusedWhole) {
   };
   // A line keeps at most 255 bytes, so the codes are taken 100 characters a line.
   std::string lines;
-  const char32_t codes = 3478;
+  const auto codes = static_cast<char32_t>(ForeignCharacters::kCodes);
   for (char32_t c = 0x20000; c < 0x20000 + codes; c += 100) {
     lines += "echo ";
     for (char32_t d = c; d < std::min(c + 100, 0x20000 + codes); ++d) lines += character(d);

@@ -20,6 +20,7 @@
 
 #include "platform/host_options.h"
 #include "state/big5_literal.h"
+#include "support/big5_bytes.h"
 #include "support/program_run.h"
 #include "support/scoped_variable.h"
 
@@ -80,7 +81,8 @@ TEST_F(PipedRunTest, EveryFixedReplyByteForByteInUtf8AndInBig5) {
   auto utf8 = runProgram(directory.path(), dialogue, {"--charset", "UTF-8", "--sound", "off"});
   EXPECT_EQ(utf8.out, expected);
   EXPECT_EQ(utf8.status, 0);
-  auto inBig5 = runProgram(directory.path(), big5(dialogue), {"--charset=BIG5", "--sound=off"});
+  auto inBig5 =
+      runProgram(directory.path(), big5(dialogue).str(), {"--charset=BIG5", "--sound=off"});
   EXPECT_EQ(inBig5.out, big5(expected));
   EXPECT_EQ(inBig5.status, 0);
 }
@@ -106,6 +108,8 @@ TEST_F(PipedRunTest, ACharsetThatCannotShowChineseFailsTheStartUpCheckAndSaysWha
       {{"--charset=no-such-charset"},
        "vx-dos: --charset no-such-charset is no charset iconv "
        "knows; try --charset UTF-8\n"},
+      {{"--charset", "UTF-16"},
+       "vx-dos: --charset UTF-16 does not keep ASCII as it is; try --charset UTF-8\n"},
       {{},
        "vx-dos: the locale's charset ANSI_X3.4-1968 cannot show Chinese; use a UTF-8 locale "
        "(LANG=C.UTF-8, say) or --charset UTF-8\n"},
@@ -117,6 +121,16 @@ TEST_F(PipedRunTest, ACharsetThatCannotShowChineseFailsTheStartUpCheckAndSaysWha
     EXPECT_EQ(result.err, c.hint);
     EXPECT_EQ(result.status, 1);
   }
+}
+
+// A UTF-8 locale named but not installed still means a UTF-8 terminal: the run starts, and says so.
+TEST_F(PipedRunTest, ALocaleThatNamesUtf8ButIsNotInstalledGivesUtf8) {
+  testing::ScopedVariable all("LC_ALL", ""), type("LC_CTYPE", ""), lang("LANG", "zz_ZZ.UTF-8");
+  auto result = runProgram(directory.path(), "student||\nqvx-dos\n");
+  EXPECT_TRUE(testing::holds(result.out, "> 學生\n")) << result.out;
+  EXPECT_EQ(result.err,
+            "vx-dos: the locale zz_ZZ.UTF-8 is not installed; taking its charset, UTF-8\n");
+  EXPECT_EQ(result.status, 0);
 }
 
 TEST_F(PipedRunTest, OptionsFollowTheHostsConventions) {

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <initializer_list>
-#include <span>
+#include <map>
+#include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -42,69 +43,137 @@ constexpr ControlKey kControlKeys[] = {
     {ctrl('\\'), A::Right},       {ctrl(']'), A::Left},       {0x7F, A::Delete},
 };
 
-struct SequenceKey {
-  int code;  // the final byte, or the number of an "ESC [ number ~" key
-  KeyAction plain;
-  KeyAction withCtrl;
-};
-
-// The final bytes that "ESC [" and "ESC O" share. Up, Down, Shift+Tab, keypad 5 and the others
-// missing from the tables beep.
-constexpr SequenceKey kCursorKeys[] = {
-    {'C', A::Right, A::WordRight}, {'D', A::Left, A::WordLeft},
-    {'H', A::Home, A::Beep},       {'F', A::End, A::EraseToEnd},
-    {'P', A::Ignore, A::Ignore},   {'Q', A::Ignore, A::Ignore},  // F1, F2
-    {'R', A::Ignore, A::Ignore},   {'S', A::Ignore, A::Ignore},  // F3, F4
-};
-
-// rxvt's Shift+Right and Shift+Left.
-constexpr SequenceKey kCsiKeys[] = {{'c', A::Right, A::Right}, {'d', A::Left, A::Left}};
-
-// Without parameters: rxvt's Ctrl+Right and Ctrl+Left, PuTTY's and old tmux's Ctrl+Right and
-// Ctrl+Left with the cursor keys in normal mode (the mode the keyboard is taken in, where plain
-// arrows come as "ESC [ C" and "ESC [ D"), and the keypad's Enter.
-constexpr SequenceKey kSs3Keys[] = {
-    {'c', A::WordRight, A::WordRight}, {'d', A::WordLeft, A::WordLeft},
-    {'C', A::WordRight, A::WordRight}, {'D', A::WordLeft, A::WordLeft},
-    {'M', A::Enter, A::Enter},
-};
-
-struct WholeSequence {
-  std::string_view body;  // what follows "ESC ["
+struct KeySequence {
+  std::string_view bytes;
   KeyAction action;
+  // Held with Shift, Alt, Ctrl or Meta, the key sends the forms `addModifiedForms` builds from
+  // its sequence, and acts as `withCtrl` when Ctrl is among them. Nothing: it has no such forms.
+  std::optional<KeyAction> withCtrl = std::nullopt;
 };
 
-// Keys whose whole sequence says what they are: st's Delete, Insert and Ctrl+End with its keypad
-// in normal mode, and the Insert of the ANSI and SCO consoles.
-constexpr WholeSequence kWholeCsiKeys[] = {
-    {"P", A::Delete},       {"4h", A::ToggleInsert}, {"J", A::EraseToEnd},
-    {"@", A::ToggleInsert}, {"L", A::ToggleInsert},
+// Every key that has a sequence, as each terminal family sends it with the cursor keys and the
+// keypad in normal mode, the mode the keyboard is taken in: there xterm's kcub1 "ESC O D" comes
+// as "ESC [ D", and "ESC O D" is PuTTY's Ctrl+Left. Every other sequence beeps: Up, Down,
+// Shift+Tab, keypad 5, F11 and the rest.
+constexpr KeySequence kKeySequences[] = {
+    // The cursor keys of them all; Home and End of xterm, VTE, st and the ANSI consoles.
+    {"\x1b[C", A::Right, A::WordRight},
+    {"\x1b[D", A::Left, A::WordLeft},
+    {"\x1b[H", A::Home, A::Beep},
+    {"\x1b[F", A::End, A::EraseToEnd},
+    // Home and End as xterm's terminfo entry gives them; F1 to F4.
+    {"\x1bOH", A::Home},
+    {"\x1bOF", A::End},
+    {"\x1bOP", A::Ignore, A::Ignore},
+    {"\x1bOQ", A::Ignore, A::Ignore},
+    {"\x1bOR", A::Ignore, A::Ignore},
+    {"\x1bOS", A::Ignore, A::Ignore},
+    // PuTTY's and old tmux's Ctrl+Right and Ctrl+Left; rxvt's Ctrl+Right and Ctrl+Left, then
+    // its Shift+Right and Shift+Left.
+    {"\x1bOC", A::WordRight},
+    {"\x1bOD", A::WordLeft},
+    {"\x1bOc", A::WordRight},
+    {"\x1bOd", A::WordLeft},
+    {"\x1b[c", A::Right},
+    {"\x1b[d", A::Left},
+    // The keypad's Enter.
+    {"\x1bOM", A::Enter},
+    // Home and End of the Linux console, screen, tmux and PuTTY, then of rxvt; Insert, Delete;
+    // F1 to F4 of rxvt, F5 to F10 of them all.
+    {"\x1b[1~", A::Home, A::Beep},
+    {"\x1b[4~", A::End, A::EraseToEnd},
+    {"\x1b[7~", A::Home, A::Beep},
+    {"\x1b[8~", A::End, A::EraseToEnd},
+    {"\x1b[2~", A::ToggleInsert, A::Beep},
+    {"\x1b[3~", A::Delete, A::Beep},
+    {"\x1b[11~", A::Ignore, A::Ignore},
+    {"\x1b[12~", A::Ignore, A::Ignore},
+    {"\x1b[13~", A::Ignore, A::Ignore},
+    {"\x1b[14~", A::Ignore, A::Ignore},
+    {"\x1b[15~", A::Ignore, A::Ignore},
+    {"\x1b[17~", A::Ignore, A::Ignore},
+    {"\x1b[18~", A::Ignore, A::Ignore},
+    {"\x1b[19~", A::Ignore, A::Ignore},
+    {"\x1b[20~", A::Ignore, A::Ignore},
+    {"\x1b[21~", A::Ignore, A::Ignore},
+    // st's Delete, Insert and Ctrl+End with its keypad in normal mode; the Insert of the ANSI and
+    // SCO consoles.
+    {"\x1b[P", A::Delete},
+    {"\x1b[4h", A::ToggleInsert},
+    {"\x1b[J", A::EraseToEnd},
+    {"\x1b[@", A::ToggleInsert},
+    {"\x1b[L", A::ToggleInsert},
+    // F5 and F7 of the ANSI consoles; their F6 has the form of a cursor position report.
+    {"\x1b[Q", A::Ignore},
+    {"\x1b[S", A::Ignore},
+    // The Linux console's F1 to F5.
+    {"\x1b[[A", A::Ignore},
+    {"\x1b[[B", A::Ignore},
+    {"\x1b[[C", A::Ignore},
+    {"\x1b[[D", A::Ignore},
+    {"\x1b[[E", A::Ignore},
+    // The brackets around pasted text: the text itself comes as typed.
+    {"\x1b[200~", A::Ignore},
+    {"\x1b[201~", A::Ignore},
 };
 
 // A mouse report of the oldest form: "ESC [ M" and three bytes of any value.
-constexpr std::string_view kMouseReport = "M";
+constexpr std::string_view kMouseReport = "\x1b[M";
 constexpr std::size_t kMouseReportLength = 6;
 
-// The brackets around pasted text (200, 201) are ignored: the text itself comes as typed.
-constexpr SequenceKey kNumberedKeys[] = {
-    {1, A::Home, A::Beep},         {4, A::End, A::EraseToEnd},  // the Linux console, screen, tmux
-    {7, A::Home, A::Beep},         {8, A::End, A::EraseToEnd},  // rxvt
-    {2, A::ToggleInsert, A::Beep}, {3, A::Delete, A::Beep},     // Ins, Del
-    {11, A::Ignore, A::Ignore},    {12, A::Ignore, A::Ignore},  // F1, F2
-    {13, A::Ignore, A::Ignore},    {14, A::Ignore, A::Ignore},  // F3, F4
-    {15, A::Ignore, A::Ignore},    {17, A::Ignore, A::Ignore},  // F5, F6
-    {18, A::Ignore, A::Ignore},    {19, A::Ignore, A::Ignore},  // F7, F8
-    {20, A::Ignore, A::Ignore},    {21, A::Ignore, A::Ignore},  // F9, F10
-    {200, A::Ignore, A::Ignore},   {201, A::Ignore, A::Ignore},
-};
+using SequenceTable = std::map<std::string, KeyAction, std::less<>>;
 
-KeyAction actionOf(std::initializer_list<std::span<const SequenceKey>> tables, int code,
-                   bool withCtrl) {
-  for (std::span<const SequenceKey> table : tables) {
-    auto row = std::ranges::find(table, code, &SequenceKey::code);
-    if (row != table.end()) return withCtrl ? row->withCtrl : row->plain;
+// The modifier parameter is 1 plus Shift 1, Alt 2, Ctrl 4 and Meta 8.
+constexpr int kFirstModifier = 1;
+constexpr int kLastModifier = 16;
+bool holdsCtrl(int modifier) { return ((modifier - 1) & 4) != 0; }
+
+void addSequence(SequenceTable& table, std::string sequence, KeyAction action) {
+  if (!table.emplace(sequence, action).second)
+    throw std::logic_error("two keys of the table send " + sequence.substr(1));
+}
+
+// xterm's "ESC [ 1 ; m X" and "ESC [ N ; m ~", the modifier alone of xterm+pcc1, nsterm and the
+// Heathkit ("ESC [ m X"), old xterms' "ESC O m X", mlterm's and old VTE's "ESC O 1 ; m X"; rxvt's
+// numbered keys end in "^" for Ctrl, "$" for Shift and "@" for both.
+void addModifiedForms(SequenceTable& table, const KeySequence& key) {
+  std::string_view bytes = key.bytes;
+  char final = bytes.back();
+  std::string numbered(bytes.substr(0, bytes.size() - 1));
+  for (int modifier = kFirstModifier; modifier <= kLastModifier; ++modifier) {
+    KeyAction action = holdsCtrl(modifier) ? *key.withCtrl : key.action;
+    std::string m = std::to_string(modifier);
+    if (final == '~') {
+      addSequence(table, numbered + ";" + m + "~", action);
+    } else {
+      addSequence(table, "\x1b[1;" + m + final, action);
+      addSequence(table, "\x1b[" + m + final, action);
+      addSequence(table, "\x1bO" + m + final, action);
+      addSequence(table, "\x1bO1;" + m + final, action);
+    }
   }
-  return A::Beep;
+  if (final != '~') return;
+  addSequence(table, numbered + "^", *key.withCtrl);
+  addSequence(table, numbered + "@", *key.withCtrl);
+  addSequence(table, numbered + "$", key.action);
+}
+
+const SequenceTable& sequenceTable() {
+  static const SequenceTable table = [] {
+    SequenceTable built;
+    for (const KeySequence& key : kKeySequences) {
+      addSequence(built, std::string(key.bytes), key.action);
+      if (key.withCtrl) addModifiedForms(built, key);
+    }
+    return built;
+  }();
+  return table;
+}
+
+KeyAction actionOf(std::string_view sequence) {
+  const SequenceTable& table = sequenceTable();
+  auto row = table.find(sequence);
+  return row == table.end() ? A::Beep : row->second;
 }
 
 Key act(KeyAction action) { return {action, {}}; }
@@ -123,42 +192,6 @@ std::optional<std::vector<int>> numbersOf(std::string_view parameters) {
     }
   }
   return numbers;
-}
-
-// A modifier parameter is 1 plus shift 1, alt 2 and ctrl 4.
-bool holdsCtrl(int modifier) { return modifier > 1 && ((modifier - 1) & 4) != 0; }
-
-KeyAction csiAction(std::string_view parameters, char final) {
-  auto numbers = numbersOf(parameters);
-  if (!numbers) return A::Beep;
-  int number = (*numbers)[0];
-  bool withCtrl = holdsCtrl(numbers->size() > 1 ? (*numbers)[1] : 1);
-  switch (final) {
-    case '~':
-      return actionOf({kNumberedKeys}, number, withCtrl);
-    case '^':  // rxvt ends the numbered keys with "^" for Ctrl, "$" for Shift, "@" for both
-    case '@':
-      return actionOf({kNumberedKeys}, number, true);
-    case '$':
-      return actionOf({kNumberedKeys}, number, false);
-    default:
-      // Some terminals give the modifier alone: "ESC [ 5 D" for Ctrl+Left.
-      return actionOf({kCsiKeys, kCursorKeys}, final, withCtrl || holdsCtrl(number));
-  }
-}
-
-KeyAction ss3Action(std::string_view parameters, char final) {
-  auto numbers = numbersOf(parameters);
-  if (!numbers) return A::Beep;
-  if (parameters.empty()) return actionOf({kSs3Keys, kCursorKeys}, final, false);
-  // Old xterms send "ESC O 5 D" for Ctrl+Left.
-  return actionOf({kCursorKeys}, final, holdsCtrl(numbers->back()));
-}
-
-std::optional<KeyAction> wholeCsiAction(std::string_view body) {
-  auto row = std::ranges::find(kWholeCsiKeys, body, &WholeSequence::body);
-  if (row == std::end(kWholeCsiKeys)) return std::nullopt;
-  return row->action;
 }
 
 // The 0-based column of a cursor position report's "row;column"; both numbers must be there.
@@ -255,32 +288,34 @@ KeyDecoder::Decoded KeyDecoder::decodeEscape() {
   char introducer = bytes_[1];
   if (introducer == static_cast<char>(kEsc)) return {1, act(A::EraseLine)};
   if (introducer != '[' && introducer != 'O') return decodeAltKey();
+  std::string_view bytes = bytes_;
   bool csi = introducer == '[';
-  if (csi && size > 2 && bytes_[2] == '[') {  // the Linux console's F1 to F5
+  if (csi && size > 2 && bytes[2] == '[') {  // the Linux console's function keys
     if (size < 4) return {};
-    bool functionKey = bytes_[3] >= 'A' && bytes_[3] <= 'E';
-    return {4, act(functionKey ? A::Ignore : A::Beep)};
+    return {4, act(actionOf(bytes.substr(0, 4)))};
   }
   std::size_t i = 2;
-  while (i < size && bytes_[i] >= 0x30 && bytes_[i] <= 0x3F) ++i;
+  while (i < size && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
   std::size_t parametersEnd = i;
-  if (i < size && !(csi && bytes_[i] == '$'))
-    while (i < size && bytes_[i] >= 0x20 && bytes_[i] <= 0x2F) ++i;
+  // rxvt ends its numbered keys with Shift held in "$".
+  if (i < size && !(csi && bytes[i] == '$'))
+    while (i < size && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
   if (i == size) return {};
-  char final = bytes_[i];
+  char final = bytes[i];
   bool isFinal = (final >= 0x40 && final <= 0x7E) || (csi && final == '$');
   // A broken sequence is dropped up to the byte that broke it.
   if (!isFinal) return {i, act(A::Beep)};
-  std::string_view parameters = std::string_view(bytes_).substr(2, parametersEnd - 2);
-  if (csi) {
-    std::string_view body = std::string_view(bytes_).substr(2, i - 1);
-    if (body == kMouseReport)
-      return size < kMouseReportLength ? Decoded{} : Decoded{kMouseReportLength, act(A::Ignore)};
-    if (auto action = wholeCsiAction(body)) return {i + 1, act(*action)};
-    if (final == 'R' && awaitingReport_ && i == parametersEnd)
+  std::string_view sequence = bytes.substr(0, i + 1);
+  if (sequence == kMouseReport)
+    return size < kMouseReportLength ? Decoded{} : Decoded{kMouseReportLength, act(A::Ignore)};
+  if (csi && final == 'R' && i == parametersEnd) {
+    std::string_view parameters = bytes.substr(2, i - 2);
+    if (awaitingReport_)
       if (auto column = reportedColumnOf(parameters)) return {i + 1, {}, column};
+    // A report that came too late, or F3 held with Shift, Alt or Ctrl: nothing to do.
+    if (numbersOf(parameters)) return {i + 1, act(A::Ignore)};
   }
-  return {i + 1, act(csi ? csiAction(parameters, final) : ss3Action(parameters, final))};
+  return {i + 1, act(actionOf(sequence))};
 }
 
 // Alt held with a key makes the terminal send Esc and the key's own bytes at once: a key
@@ -302,7 +337,8 @@ KeyDecoder::Decoded KeyDecoder::decodeControl(unsigned char byte) const {
 }
 
 KeyDecoder::Decoded KeyDecoder::decodeCharacter() {
-  if (static_cast<unsigned char>(bytes_[0]) < 0x80) return {1, {A::Character, bytes_.substr(0, 1)}};
+  if (static_cast<unsigned char>(bytes_[0]) < 0x80)
+    return {1, {A::Character, Big5Text(bytes_.substr(0, 1))}};
   int length = charset_.characterLength(bytes_);
   if (length == 0 && !complete_) return {};
   // A byte that begins no character, or one whose character never came whole, is carried alone.

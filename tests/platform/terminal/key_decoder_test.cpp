@@ -10,7 +10,7 @@ namespace vx {
 
 void PrintTo(const Key& key, std::ostream* out) {
   *out << "action " << static_cast<int>(key.action);
-  if (!key.character.empty()) ::testing::internal::PrintStringTo(key.character, out);
+  if (!key.character.empty()) ::testing::internal::PrintStringTo(key.character.str(), out);
 }
 
 namespace {
@@ -142,21 +142,48 @@ TEST_F(KeyDecoderTest, SequencesOfEachTerminalFamily) {
   }
 }
 
-TEST_F(KeyDecoderTest, ControlBytesOfTheTable) {
-  const std::pair<unsigned char, KeyAction> cases[] = {
-      {0x02, A::WordLeft},  {0x03, A::Break}, {0x05, A::EraseToEnd},   {0x06, A::WordRight},
-      {0x08, A::Backspace}, {0x09, A::Tab},   {0x0A, A::Ignore},       {0x0B, A::Home},
-      {0x0D, A::Enter},     {0x0E, A::End},   {0x12, A::ToggleInsert}, {0x14, A::Ignore},
-      {0x15, A::EraseLine}, {0x1C, A::Right}, {0x1D, A::Left},         {0x7F, A::Backspace},
-      {0x00, A::Beep},      {0x07, A::Beep},  {0x0C, A::Beep},         {0x1E, A::Beep},
-      {0x1F, A::Beep},
+// The editor's table gives most keys a control byte as an alternative: each acts as its main
+// key's sequence does. The control bytes the table enters go into the line as themselves; every
+// other one beeps.
+TEST_F(KeyDecoderTest, EachAlternativeActsAsItsMainKey) {
+  auto keysOf = [&](std::string_view bytes) {
+    KeyDecoder decoder(utf8, 0x08, 100ms);
+    decoder.feed(bytes);
+    decoder.giveUpWaiting();
+    std::vector<Key> keys;
+    while (auto key = decoder.next()) keys.push_back(*key);
+    return keys;
   };
-  for (auto [byte, action] : cases)
-    EXPECT_EQ(decode(std::string(1, static_cast<char>(byte))), std::vector<Key>{act(action)})
-        << "byte " << int(byte);
-  for (unsigned char byte : {0x01, 0x04, 0x0F, 0x10, 0x11, 0x13, 0x16, 0x17, 0x18, 0x19, 0x1A}) {
-    std::string bytes(1, static_cast<char>(byte));
-    EXPECT_EQ(decode(bytes), (std::vector<Key>{{A::Character, bytes}})) << "byte " << int(byte);
+  const std::pair<char, const char*> alternatives[] = {
+      {'\x15', "\x1b"},       // Ctrl+U, Esc
+      {'\x05', "\x1b[1;5F"},  // Ctrl+E, Ctrl+End
+      {'\x0b', "\x1b[H"},     // Ctrl+K, Home
+      {'\x0e', "\x1b[F"},     // Ctrl+N, End
+      {'\x1d', "\x1b[D"},     // Ctrl+], Left
+      {'\x1c', "\x1b[C"},     // Ctrl+\, Right
+      {'\x02', "\x1b[1;5D"},  // Ctrl+B, Ctrl+Left
+      {'\x06', "\x1b[1;5C"},  // Ctrl+F, Ctrl+Right
+      {'\x12', "\x1b[2~"},    // Ctrl+R, Ins
+      {'\x7f', "\x1b[3~"},    // byte 127 where the erase key is Ctrl+H, Del
+      {'\x0d', "\x1bOM"},     // Ctrl+M, the keypad's Enter
+      {'\x0a', "\x1bOP"},     // Line Feed, F1: no change
+      {'\x14', "\x1bOP"},     // Ctrl+T, F1
+  };
+  std::string acting = "\x03\x08\x09";  // the break, Backspace and Tab have no other key
+  for (auto [control, sequence] : alternatives) {
+    std::vector<Key> keys = keysOf(std::string(1, control));
+    EXPECT_EQ(keys, keysOf(sequence)) << "byte " << int(control);
+    EXPECT_NE(keys, std::vector<Key>{act(A::Beep)}) << "byte " << int(control);
+    acting += control;
+  }
+  const std::string entered = "\x01\x04\x0f\x10\x11\x13\x16\x17\x18\x19\x1a";
+  for (char control = 0; control < 0x20; ++control) {
+    if (acting.find(control) != std::string::npos || control == '\x1b') continue;
+    std::string byte(1, control);
+    std::vector<Key> expected{entered.find(control) != std::string::npos
+                                  ? Key{A::Character, Big5Text(byte)}
+                                  : act(A::Beep)};
+    EXPECT_EQ(keysOf(byte), expected) << "byte " << int(control);
   }
 }
 

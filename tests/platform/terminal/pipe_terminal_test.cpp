@@ -33,7 +33,7 @@ TEST(PipeTerminalTest, InputLeftNotBlockingIsWaitedForWithinALine) {
   TypedLine line = terminal.readLine(0);
   rest.join();
   EXPECT_EQ(line.end, TypedLine::End::Enter);
-  EXPECT_EQ(line.text, "echo second-half");
+  EXPECT_EQ(line.text.str(), "echo second-half");
   close(input[1]);
   EXPECT_EQ(terminal.readLine(0).end, TypedLine::End::EndOfInput);
   close(input[0]);
