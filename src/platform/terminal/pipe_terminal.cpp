@@ -16,11 +16,9 @@ namespace {
 
 constexpr std::size_t kReadBlock = 4096;
 // No terminal's charset spends more than two bytes on what is one byte inside (four for a
-// character carried in a two-byte code), so this holds every line the editor would take; the rest
-// of a longer line is read and dropped, and its characters take no codes.
-// No terminal's charset spends more than two bytes on what is one byte inside (four for a
 // character carried in a two-byte code), so this holds every line the editor would take, and the
-// carriage return it may end with; the rest of a longer line is read and dropped.
+// carriage return it may end with; the rest of a longer line is read and dropped, and its
+// characters take no codes.
 constexpr std::size_t kRawLineLimit = 2 * kTypedLineLimit + 1;
 
 // The first whole characters of `text` that a line holds.
