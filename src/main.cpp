@@ -94,14 +94,13 @@ std::optional<int> finishScreen(vx::Console& console, vx::ScreenOutput& screen, 
 }
 
 // The exit status; a run ended by a signal ends the program by that signal.
-int runDialogue(vx::Charset& charset, vx::ToneSink& sink, const std::string& dataDirectory,
-                int& endedBySignal) {
+int runDialogue(vx::Charset& charset, vx::Clock& clock, vx::ToneSink& sink,
+                const std::string& dataDirectory, int& endedBySignal) {
   vx::HostTerminal host = vx::openHostTerminal(charset);
   vx::Console console(*host.terminal);
   vx::LocaleText localeText(charset.foreignCharacters());
   vx::Channels files([&localeText](const vx::Big5Text& name) { return localeText.fromBig5(name); });
   vx::SystemShell shell(localeText);
-  vx::SystemClock clock;
   vx::MusicPlayer music(sink);
   vx::Session session(console, files, shell, clock, music);
   session.indexDirectory = vx::indexCacheDirectory();
@@ -159,7 +158,8 @@ int main(int argc, char** argv) {
     return kExitError;
   }
   std::string soundError;
-  auto sink = vx::makeToneSink(options->sound, soundError);
+  vx::SystemClock clock(vx::clockRateAsked());
+  auto sink = vx::makeToneSink(options->sound, clock, soundError);
   if (!sink) {
     std::fprintf(stderr, "%s\n", soundError.c_str());
     return kExitUsage;
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
   if (!data.problem.empty()) std::fprintf(stderr, "%s\n", data.problem.c_str());
   try {
     int endedBySignal = 0;
-    int status = runDialogue(*charset, *sink, data.directory, endedBySignal);
+    int status = runDialogue(*charset, clock, *sink, data.directory, endedBySignal);
     if (endedBySignal) vx::endBySignal(endedBySignal);
     return status;
   } catch (const std::bad_alloc&) {

@@ -6,10 +6,11 @@
 
 namespace vx {
 
-std::unique_ptr<ToneSink> makeToneSink(const std::string& choice, std::string& error) {
+std::unique_ptr<ToneSink> makeToneSink(const std::string& choice, Clock& clock,
+                                       std::string& error) {
   if (choice == "auto") {
-    if (deviceSoundBuilt()) return std::make_unique<DeviceToneSink>();
-    return std::make_unique<SilentToneSink>();
+    if (deviceSoundBuilt()) return std::make_unique<DeviceToneSink>(clock);
+    return std::make_unique<SilentToneSink>(clock);
   }
   if (choice == "off") return std::make_unique<MutedToneSink>();
   if (namesWavFile(choice)) return WavToneSink::create(choice, error);

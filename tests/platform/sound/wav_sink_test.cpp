@@ -9,6 +9,7 @@
 
 #include "platform/sound/pcm_render.h"
 #include "platform/sound/sound_choice.h"
+#include "support/fake_services.h"
 #include "support/pcm_analysis.h"
 #include "support/temp_directory.h"
 
@@ -110,15 +111,16 @@ TEST(SoundChoiceTest, ModesAndFileNames) {
     bool accepted;
   };
   testing::TempDirectory tmp;
+  testing::FixedClock clock;
   for (Case c : {Case{"auto", true}, Case{"off", true}, Case{"", false}, Case{"of", false},
                  Case{"tune.mp3", false}, Case{".wav", false}}) {
     std::string error;
-    auto sink = makeToneSink(c.choice, error);
+    auto sink = makeToneSink(c.choice, clock, error);
     EXPECT_EQ(sink != nullptr, c.accepted) << c.choice;
     EXPECT_EQ(error.empty(), c.accepted) << c.choice << ": " << error;
   }
   std::string error;
-  EXPECT_TRUE(makeToneSink(tmp.pathOf("vx-choice.WAV"), error)) << error;
+  EXPECT_TRUE(makeToneSink(tmp.pathOf("vx-choice.WAV"), clock, error)) << error;
 }
 
 }  // namespace
