@@ -34,24 +34,24 @@ bool moodPhraseAt(const DialogueState& state, int position) {
   return false;
 }
 
-const Big5Literal kInsults[] = {"fuck", "幹你", "捨小", "雞巴", "去死"};
-const Big5Literal kSilentPhrases[] = {"靠腰", "操你"};
-const Big5Literal kGreetings[] = {"你好呀", "你好嗎"};
-const Big5Literal kAgeWord = "我";
-const Big5Literal kYearsWord = "歲";
-const Big5Literal kHowOldAmI = "我幾歲";
-const Big5Literal kHowOld = "幾歲";
+const Big5Literal kInsults[] = {"fuck"_big5, "幹你"_big5, "捨小"_big5, "雞巴"_big5, "去死"_big5};
+const Big5Literal kSilentPhrases[] = {"靠腰"_big5, "操你"_big5};
+const Big5Literal kGreetings[] = {"你好呀"_big5, "你好嗎"_big5};
+const Big5Literal kAgeWord = "我"_big5;
+const Big5Literal kYearsWord = "歲"_big5;
+const Big5Literal kHowOldAmI = "我幾歲"_big5;
+const Big5Literal kHowOld = "幾歲"_big5;
 
 // The first marker found decides; at one position the three bars win.
 bool findTranslationMarker(DialogueState& state) {
   int length = toInteger(state.inputLength);
   for (state.scanPos = 1; state.scanPos <= length; state.scanPos = state.scanPos + 1) {
     int position = toInteger(state.scanPos);
-    if (isAt(state.inputLine, position, "|||")) {
+    if (isAt(state.inputLine, position, "|||"_ascii)) {
       state.translateVerbose = 1;
       return true;
     }
-    if (isAt(state.inputLine, position, "||")) {
+    if (isAt(state.inputLine, position, "||"_ascii)) {
       state.translateRequest = 1;
       return true;
     }
@@ -73,8 +73,8 @@ bool statesAge(const DialogueState& state, int position) {
 bool routePhraseAt(Session& session) {
   const DialogueState& state = session.state;
   int position = toInteger(state.scanPos);
-  if (isAt(state.inputLine, position, "qvx-dos")) quitCommand(session);
-  if (isAt(state.inputLine, position, "ver")) {
+  if (isAt(state.inputLine, position, "qvx-dos"_ascii)) quitCommand(session);
+  if (isAt(state.inputLine, position, "ver"_ascii)) {
     versionCommand(session);
   } else if (moodPhraseAt(state, position)) {
     moodReplies(session);
@@ -90,7 +90,7 @@ bool routePhraseAt(Session& session) {
     guessUserAge(session);
   } else if (isAt(state.inputLine, position, kHowOld.text())) {
     guessingGame(session);
-  } else if (isAt(state.inputLine, 1, "\\\\")) {
+  } else if (isAt(state.inputLine, 1, "\\\\"_ascii)) {
     if (teachWordPair(session) == TeachingResult::NoPair) showTeachingInstructions(session.console);
   } else {
     return false;

@@ -10,24 +10,24 @@ namespace {
 
 constexpr double kOwnAge = 17;
 
-const Big5Literal kGuessPrompt = "你猜呀!!";
-const Big5Literal kGuessedRight = "答對拉!!!";
-const Big5Literal kOwnAgeLine = "我17歲.";
-const Big5Literal kToldYouToStop = "叫你不要說聽到沒...煩";
-const Big5Literal kNotBelieved = "不用說了我不相信你";
-const Big5Literal kWereYouNot = "你不是";
-const Big5Literal kHowOldReally = "歲嗎?,你到底幾歲呀?";
-const Big5Literal kSameAge = "跟我一樣,我也是17歲";
-const Big5Literal kOlder = ",比我大";
-const Big5Literal kYounger = ",比我小";
+const Big5Literal kGuessPrompt = "你猜呀!!"_big5;
+const Big5Literal kGuessedRight = "答對拉!!!"_big5;
+const Big5Literal kOwnAgeLine = "我17歲."_big5;
+const Big5Literal kToldYouToStop = "叫你不要說聽到沒...煩"_big5;
+const Big5Literal kNotBelieved = "不用說了我不相信你"_big5;
+const Big5Literal kWereYouNot = "你不是"_big5;
+const Big5Literal kHowOldReally = "歲嗎?,你到底幾歲呀?"_big5;
+const Big5Literal kSameAge = "跟我一樣,我也是17歲"_big5;
+const Big5Literal kOlder = ",比我大"_big5;
+const Big5Literal kYounger = ",比我小"_big5;
 
 }  // namespace
 
 void guessingGame(Session& session) {
   Console& console = session.console;
   console.printLine(kGuessPrompt);
-  session.state.guessAnswer = console.inputFields("YOU>");
-  if (sameText(session.state.guessAnswer, "17")) console.printLine(kGuessedRight);
+  session.state.guessAnswer = console.inputFields("YOU>"_ascii);
+  if (sameText(session.state.guessAnswer, "17"_ascii)) console.printLine(kGuessedRight);
   console.printLine(kOwnAgeLine);
 }
 

@@ -9,16 +9,16 @@ namespace vx {
 namespace {
 
 const MoodPhrase kMoodPhraseTable[] = {
-    {"我不好", "為何ㄋ..?", false},
-    {"我當然好", "真的喔.", false},
-    {"我很好", "嗯...", true},
-    {"我也", "喔..", false},
-    {"白癡", "幹..去死,把我當白癡", false},
-    {"真的", "對呀", false},
+    {"我不好"_big5, "為何ㄋ..?"_big5, false},
+    {"我當然好"_big5, "真的喔."_big5, false},
+    {"我很好"_big5, "嗯..."_big5, true},
+    {"我也"_big5, "喔.."_big5, false},
+    {"白癡"_big5, "幹..去死,把我當白癡"_big5, false},
+    {"真的"_big5, "對呀"_big5, false},
 };
 
-const Big5Literal kDontKnow = "不知道也.玩這程式的,可能都很幼智喔";
-const Big5Literal kSixteenPerhaps = "....嗯16歲吧";
+const Big5Literal kDontKnow = "不知道也.玩這程式的,可能都很幼智喔"_big5;
+const Big5Literal kSixteenPerhaps = "....嗯16歲吧"_big5;
 
 }  // namespace
 

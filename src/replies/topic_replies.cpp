@@ -16,17 +16,17 @@ struct TopicReply {
 };
 
 const TopicReply kTopicReplies[] = {
-    {&KeywordFlags::topicVirus, "病毒,以前研究過,但好難喔", false},
-    {&KeywordFlags::topicComputer, "很廣,看你說那方面", false},
-    {&KeywordFlags::topicBasic, "我很強喔..basic..教你呀!", false},
-    {&KeywordFlags::topicAssembly, "會一點..ax dx", false},
-    {&KeywordFlags::topicC, "還好,不過我覺的很有用", false},
-    {&KeywordFlags::topicDrawing, "我很會畫圖喔..以前常得獎", false},
-    {&KeywordFlags::topicSinging, "唱給你聽,不過我還很笨,只會唱'我的家'", true},
-    {&KeywordFlags::topicDancing, "我常去士林跳,一起去吧", false},
+    {&KeywordFlags::topicVirus, "病毒,以前研究過,但好難喔"_big5, false},
+    {&KeywordFlags::topicComputer, "很廣,看你說那方面"_big5, false},
+    {&KeywordFlags::topicBasic, "我很強喔..basic..教你呀!"_big5, false},
+    {&KeywordFlags::topicAssembly, "會一點..ax dx"_big5, false},
+    {&KeywordFlags::topicC, "還好,不過我覺的很有用"_big5, false},
+    {&KeywordFlags::topicDrawing, "我很會畫圖喔..以前常得獎"_big5, false},
+    {&KeywordFlags::topicSinging, "唱給你聽,不過我還很笨,只會唱'我的家'"_big5, true},
+    {&KeywordFlags::topicDancing, "我常去士林跳,一起去吧"_big5, false},
 };
 
-constexpr const char* kSong = "cdeffggegfefde";
+constexpr AsciiText kSong = "cdeffggegfefde"_ascii;
 
 bool asksAboutAbilities(const KeywordFlags& flags) {
   bool ability = isRaised(flags.kwUnderstand) || isRaised(flags.kwCan) ||
