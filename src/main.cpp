@@ -136,7 +136,8 @@ int runDialogue(vx::Charset& charset, vx::ToneSink& sink, const std::string& dat
 
 int main(int argc, char** argv) {
   vx::reserveStandardDescriptors();
-  std::setlocale(LC_ALL, "");
+  // The codeset and the characters' widths are all the program takes from the locale.
+  std::setlocale(LC_CTYPE, "");
   try {
     vx::HostOptions options = vx::parseHostOptions(argc, argv);
     if (options.help) {

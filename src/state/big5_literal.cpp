@@ -12,16 +12,25 @@ namespace vx {
 
 namespace {
 
+// One codec for every text: opening one costs more than converting a text with it.
+iconv_t utf8ToBig5() {
+  static iconv_t codec = [] {
+    iconv_t opened = iconv_open("BIG5", "UTF-8");
+    if (opened == reinterpret_cast<iconv_t>(-1)) throw std::logic_error("no Big5 codec");
+    return opened;
+  }();
+  return codec;
+}
+
 std::optional<Big5Text> convert(std::string_view utf8) {
-  iconv_t codec = iconv_open("BIG5", "UTF-8");
-  if (codec == reinterpret_cast<iconv_t>(-1)) throw std::logic_error("no Big5 codec");
+  iconv_t codec = utf8ToBig5();
+  iconv(codec, nullptr, nullptr, nullptr, nullptr);
   std::string out(utf8.size() * 2 + 4, '\0');
   char* in = const_cast<char*>(utf8.data());
   std::size_t inLeft = utf8.size();
   char* outPtr = out.data();
   std::size_t outLeft = out.size();
   std::size_t result = iconv(codec, &in, &inLeft, &outPtr, &outLeft);
-  iconv_close(codec);
   if (result == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
   out.resize(out.size() - outLeft);
   return Big5Text(std::move(out));
