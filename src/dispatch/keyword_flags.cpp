@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "replies/topic_replies.h"
 #include "runtime/numbers.h"
 #include "state/big5_literal.h"
 
@@ -30,17 +31,6 @@ const Big5Literal kMeaningPhrases[] = {"什麼意思", "是什麼", "意思", "�
 const KeywordPhrase kQuestionPhrases[] = {{"嗎", &KeywordFlags::kwQuestion},
                                           {"?", &KeywordFlags::kwQuestion}};
 
-const KeywordPhrase kTopicPhrases[] = {
-    {"病毒", &KeywordFlags::topicVirus},        {"virus", &KeywordFlags::topicVirus},
-    {"電腦", &KeywordFlags::topicComputer},     {"computer", &KeywordFlags::topicComputer},
-    {"basic", &KeywordFlags::topicBasic},       {"培基", &KeywordFlags::topicBasic},
-    {"組合語言", &KeywordFlags::topicAssembly}, {"asm", &KeywordFlags::topicAssembly},
-    {"turbo c", &KeywordFlags::topicC},         {"c語言", &KeywordFlags::topicC},
-    {"畫", &KeywordFlags::topicDrawing},        {"繪圖", &KeywordFlags::topicDrawing},
-    {"唱歌", &KeywordFlags::topicSinging},      {"跳舞", &KeywordFlags::topicDancing},
-    {"英文", &KeywordFlags::topicEnglish},      {"english", &KeywordFlags::topicEnglish},
-};
-
 template <std::size_t N>
 void raiseFound(Session& session, const KeywordPhrase (&phrases)[N]) {
   DialogueState& state = session.state;
@@ -59,6 +49,13 @@ void scanPersonKeywords(Session& session) {
   raiseFound(session, kQuestionPhrases);
 }
 
-void scanTopicKeywords(Session& session) { raiseFound(session, kTopicPhrases); }
+void scanTopicKeywords(Session& session) {
+  DialogueState& state = session.state;
+  int position = toInteger(state.scanPos);
+  for (const Topic& topic : kTopics)
+    for (const Big5Literal& phrase : topic.phrases)
+      if (!phrase.utf8().empty() && isAt(state.inputLine, position, phrase.text()))
+        state.flags.*topic.flag = 1;
+}
 
 }  // namespace vx
