@@ -60,7 +60,7 @@ int failCharsetCheck(const std::string& name, bool named, CharsetProblem kind) {
 int runUntilTheEnd(vx::Session& session, const std::string& dataDirectory, int& endedBySignal) {
   vx::Console& console = session.console;
   try {
-    session.files.setStartDirectory(dataDirectory);
+    session.files.setDataDirectory(dataDirectory);
     vx::runProgram(session);
   } catch (const vx::RunEnded&) {
     return kExitNormal;
@@ -126,7 +126,8 @@ int runDialogue(vx::Charset& charset, vx::ToneSink& sink, const std::string& dat
 
 int main(int argc, char** argv) {
   vx::reserveStandardDescriptors();
-  std::setlocale(LC_ALL, "");
+  // The codeset and the characters' widths are all the program takes from the locale.
+  std::setlocale(LC_CTYPE, "");
   std::string problem;
   auto options = vx::parseHostOptions(argc, argv, problem);
   if (!options) {

@@ -11,7 +11,7 @@
 
 #include "dictionary/word_store.h"
 #include "runtime/files/channels.h"
-#include "runtime/files/field_scan.h"
+#include "runtime/files/field_reader.h"
 
 namespace vx {
 
@@ -178,8 +178,8 @@ void loadWordTable(Session& session, int channel) {
   readTail(*store, bytes, stamp);
   std::size_t count = store->count();
   if (count > 0) {
-    state.inputLine = store->key(count);
-    state.fieldTwo = store->value(count);
+    state.inputLine = Big5Text(store->key(count));
+    state.fieldTwo = Big5Text(store->value(count));
   }
   state.loadIndex = static_cast<Single>(count + 1);
 }

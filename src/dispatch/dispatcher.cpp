@@ -31,18 +31,18 @@ bool moodPhraseAt(const DialogueState& state, int position) {
   return false;
 }
 
-const Big5Literal kSilentPhrases[] = {"靠腰", "操你"};
+const Big5Literal kSilentPhrases[] = {"靠腰"_big5, "操你"_big5};
 
 // The first marker found decides; at one position the three bars win.
 bool findTranslationMarker(DialogueState& state) {
   int length = toInteger(state.inputLength);
   for (state.scanPos = 1; state.scanPos <= length; state.scanPos = state.scanPos + 1) {
     int position = toInteger(state.scanPos);
-    if (isAt(state.inputLine, position, "|||")) {
+    if (isAt(state.inputLine, position, "|||"_ascii)) {
       state.translateVerbose = 1;
       return true;
     }
-    if (isAt(state.inputLine, position, "||")) {
+    if (isAt(state.inputLine, position, "||"_ascii)) {
       state.translateRequest = 1;
       return true;
     }
@@ -55,8 +55,8 @@ bool findTranslationMarker(DialogueState& state) {
 bool routePhraseAt(Session& session) {
   const DialogueState& state = session.state;
   int position = toInteger(state.scanPos);
-  if (isAt(state.inputLine, position, "qvx-dos")) quitCommand(session);
-  if (isAt(state.inputLine, position, "ver")) {
+  if (isAt(state.inputLine, position, "qvx-dos"_ascii)) quitCommand(session);
+  if (isAt(state.inputLine, position, "ver"_ascii)) {
     versionCommand(session);
   } else if (moodPhraseAt(state, position)) {
     moodReplies(session);
@@ -72,7 +72,7 @@ bool routePhraseAt(Session& session) {
     guessUserAge(session);
   } else if (isAt(state.inputLine, position, kHowOld.text())) {
     guessingGame(session);
-  } else if (isAt(state.inputLine, 1, "\\\\")) {
+  } else if (isAt(state.inputLine, 1, "\\\\"_ascii)) {
     if (teachWordPair(session) == TeachingResult::NoPair) showTeachingInstructions(session.console);
   } else {
     return false;

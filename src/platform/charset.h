@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,10 +53,12 @@ class Charset {
  private:
   Charset() = default;
   void carry(char32_t original, Big5Text& out, int* refused);
+  void appendBig5(char32_t codePoint, Big5Text& out, int* refused);
   std::shared_ptr<ForeignCharacters> foreign_;
-  Codec big5ToLocal_, localToUnicode_, unicodeToBig5_, utf8ToLocal_, big5ToUnicode_,
-      unicodeToLocal_;
-  std::unordered_map<std::string, std::string> shown_;
+  bool utf8_ = false;  // shown from the table of Big5's code points, without iconv
+  Codec big5ToLocal_, localToUnicode_, unicodeToBig5_, utf8ToLocal_, unicodeToLocal_;
+  std::unordered_map<std::uint16_t, std::string> shown_;  // a Big5 code's bytes in this charset
+  std::unordered_map<char32_t, std::optional<std::string>> big5Of_;  // met code points in Big5
 };
 
 }  // namespace vx

@@ -12,34 +12,36 @@ namespace vx {
 
 namespace {
 
-const Big5Literal kGreetingPhraseTable[] = {"你好呀", "你好嗎"};
+const Big5Literal kGreetingPhraseTable[] = {"你好呀"_big5, "你好嗎"_big5};
 
-const Big5Literal kGreetingReplyTable[] = {"好呀",   "你好呀", "我很好呀", "你好嗎?", "還好呀",
-                                           "不錯呀", "普通",   "還過的去", "老樣子",  "我很好"};
+const Big5Literal kGreetingReplyTable[] = {
+    "好呀"_big5,   "你好呀"_big5, "我很好呀"_big5, "你好嗎?"_big5, "還好呀"_big5,
+    "不錯呀"_big5, "普通"_big5,   "還過的去"_big5, "老樣子"_big5,  "我很好"_big5};
 
-const Big5Literal kInsultPhraseTable[] = {"fuck", "幹你", "捨小", "雞巴", "去死"};
+const Big5Literal kInsultPhraseTable[] = {"fuck"_big5, "幹你"_big5, "捨小"_big5, "雞巴"_big5,
+                                          "去死"_big5};
 
 // Each reply is one line or two; an empty second line is not printed.
 const Big5Literal kInsultReplies[][2] = {
-    {"捨小", ""},
-    {"我塞你老母", ""},
-    {"靠腰壘................幹", ""},
-    {"幹你娘", ""},
-    {"我幹你全家", ""},
-    {"來呀...幹架呀.俗辣", ""},
-    {"你以為我怕你呀!", ""},
-    {"不爽嗎?", ""},
-    {"幹.你這白爛", ""},
-    {"你再罵一句試試看!!!", "我會放病毒喔"},
-    {"我幹", ""},
-    {"我幹你老師勒", ""},
-    {"我操你媽勒", ""},
-    {"你再罵呀...我會要你看不到明天", ""},
-    {"小心我扁你喔..", "幹不爽嗎?"},
+    {"捨小"_big5, ""_big5},
+    {"我塞你老母"_big5, ""_big5},
+    {"靠腰壘................幹"_big5, ""_big5},
+    {"幹你娘"_big5, ""_big5},
+    {"我幹你全家"_big5, ""_big5},
+    {"來呀...幹架呀.俗辣"_big5, ""_big5},
+    {"你以為我怕你呀!"_big5, ""_big5},
+    {"不爽嗎?"_big5, ""_big5},
+    {"幹.你這白爛"_big5, ""_big5},
+    {"你再罵一句試試看!!!"_big5, "我會放病毒喔"_big5},
+    {"我幹"_big5, ""_big5},
+    {"我幹你老師勒"_big5, ""_big5},
+    {"我操你媽勒"_big5, ""_big5},
+    {"你再罵呀...我會要你看不到明天"_big5, ""_big5},
+    {"小心我扁你喔.."_big5, "幹不爽嗎?"_big5},
 };
 
-const Big5Literal kGreetedTooOften = "你幹嘛一直問好呀..我很好啦";
-const Big5Literal kLastWords = "真是無聊,只會問好,不跟你說了...";
+const Big5Literal kGreetedTooOften = "你幹嘛一直問好呀..我很好啦"_big5;
+const Big5Literal kLastWords = "真是無聊,只會問好,不跟你說了..."_big5;
 
 constexpr Single kGreetingLimit = 6;
 

@@ -7,8 +7,8 @@
 
 namespace vx {
 
-// The routes whose reply is drawn at random. A pool draws from as many rows as its
-// table holds, so a row added to a table can be drawn.
+// The routes whose reply is drawn at random. A pool draws from as many rows as its table holds,
+// so a row added to a table can be drawn.
 
 // A how-are-you greeting: any of the phrases at scanPos routes the line here. One reply is drawn
 // from kGreetingReplies; the sixth greeting of a run ends it.

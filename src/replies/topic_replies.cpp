@@ -7,32 +7,35 @@ namespace vx {
 namespace {
 
 const Topic kTopicTable[] = {
-    {&KeywordFlags::topicVirus, {"病毒", "virus"}, "病毒,以前研究過,但好難喔", false},
-    {&KeywordFlags::topicComputer, {"電腦", "computer"}, "很廣,看你說那方面", false},
-    {&KeywordFlags::topicBasic, {"basic", "培基"}, "我很強喔..basic..教你呀!", false},
-    {&KeywordFlags::topicAssembly, {"組合語言", "asm"}, "會一點..ax dx", false},
-    {&KeywordFlags::topicC, {"turbo c", "c語言"}, "還好,不過我覺的很有用", false},
-    {&KeywordFlags::topicDrawing, {"畫", "繪圖"}, "我很會畫圖喔..以前常得獎", false},
-    {&KeywordFlags::topicSinging, {"唱歌", ""}, "唱給你聽,不過我還很笨,只會唱'我的家'", true},
-    {&KeywordFlags::topicDancing, {"跳舞", ""}, "我常去士林跳,一起去吧", false},
-    {&KeywordFlags::topicEnglish, {"英文", "english"}, "", false},
+    {&KeywordFlags::topicVirus, {"病毒"_big5, "virus"_big5}, "病毒,以前研究過,但好難喔"_big5},
+    {&KeywordFlags::topicComputer, {"電腦"_big5, "computer"_big5}, "很廣,看你說那方面"_big5},
+    {&KeywordFlags::topicBasic, {"basic"_big5, "培基"_big5}, "我很強喔..basic..教你呀!"_big5},
+    {&KeywordFlags::topicAssembly, {"組合語言"_big5, "asm"_big5}, "會一點..ax dx"_big5},
+    {&KeywordFlags::topicC, {"turbo c"_big5, "c語言"_big5}, "還好,不過我覺的很有用"_big5},
+    {&KeywordFlags::topicDrawing, {"畫"_big5, "繪圖"_big5}, "我很會畫圖喔..以前常得獎"_big5},
+    {&KeywordFlags::topicSinging,
+     {"唱歌"_big5, ""_big5},
+     "唱給你聽,不過我還很笨,只會唱'我的家'"_big5,
+     true},
+    {&KeywordFlags::topicDancing, {"跳舞"_big5, ""_big5}, "我常去士林跳,一起去吧"_big5},
+    {&KeywordFlags::topicEnglish, {"英文"_big5, "english"_big5}, ""_big5},
 };
 
-constexpr const char* kSong = "cdeffggegfefde";
+constexpr AsciiText kSong = "cdeffggegfefde"_ascii;
 
 const Big5Literal kTeachingInstructions[] = {
-    "好呀",
-    "不過你在教我之前要照下規定喔",
-    "叫我記東西時,前面要加 \\\\ ",
-    "英文兩旁要加[,] ",
-    "如 [student] 懂嗎?",
-    "中文要寫在英文的後面",
-    "中文也要加[,]",
-    "如 [學生]",
-    "例:",
-    "\\\\ ㄟ..[student] 就是 [學生] 的意思",
-    " 懂嗎?",
-    "記其他東西也是一樣喔...",
+    "好呀"_big5,
+    "不過你在教我之前要照下規定喔"_big5,
+    "叫我記東西時,前面要加 \\\\ "_big5,
+    "英文兩旁要加[,] "_big5,
+    "如 [student] 懂嗎?"_big5,
+    "中文要寫在英文的後面"_big5,
+    "中文也要加[,]"_big5,
+    "如 [學生]"_big5,
+    "例:"_big5,
+    "\\\\ ㄟ..[student] 就是 [學生] 的意思"_big5,
+    " 懂嗎?"_big5,
+    "記其他東西也是一樣喔..."_big5,
 };
 
 bool asksAboutAbilities(const KeywordFlags& flags) {

@@ -15,7 +15,7 @@ struct Topic {
   Single KeywordFlags::*flag;
   Big5Literal phrases[2];  // the second may be empty: the topic has one phrase
   Big5Literal reply;       // empty: no reply
-  bool sings;              // the song follows the reply line
+  bool sings = false;      // the song follows the reply line
 };
 extern const std::span<const Topic> kTopics;
 

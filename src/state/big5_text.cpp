@@ -19,11 +19,11 @@ Big5Text joined(const Big5Text& first, const Big5Text& second) {
 
 bool sameText(const Big5Text& first, const Big5Text& second) { return first == second; }
 
-bool isAt(const Big5Text& line, int position, std::string_view literal) {
+bool isAt(const Big5Text& line, int position, const Big5Text& literal) {
   if (position < 1) return false;
   auto start = static_cast<std::size_t>(position - 1);
   return start <= line.size() && line.size() - start >= literal.size() &&
-         std::string_view(line).substr(start, literal.size()) == literal;
+         line.bytes().substr(start, literal.size()) == literal.bytes();
 }
 
 }  // namespace vx

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "state/errors.h"
+#include "support/big5_bytes.h"
 #include "support/session_fixture.h"
 
 namespace vx {
@@ -56,7 +57,7 @@ TEST_F(DispatcherTest, TheVersionIsShownInTheBannerColour) {
 }
 
 TEST_F(DispatcherTest, TheQuitCommandSaysGoodbyeAndEndsTheRun) {
-  session.state.inputLine = "copy a qvx-dos";
+  session.state.inputLine = "copy a qvx-dos"_bytes;
   EXPECT_THROW(dispatchLine(session), RunEnded);
   EXPECT_EQ(takeScreen(), screenOf("\nThank you run vx-dos\n\nVX_DOS Version 1.0 釋放成功\n\n"));
   EXPECT_EQ(terminal.colours.back().second, 7);
@@ -146,7 +147,7 @@ TEST_F(DispatcherTest, ThePhraseTestsIgnoreCharacterBoundaries) {
       "\xB1\xA7"
       "A"
       "\xB7\x7C"
-      "?";
+      "?"_bytes;
   dispatchLine(session);
   EXPECT_TRUE(shell.commands.empty());  // you + can + question: answered, with nothing to say
 }

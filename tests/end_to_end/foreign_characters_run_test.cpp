@@ -7,6 +7,7 @@
 
 #include "platform/foreign_characters.h"
 #include "state/big5_literal.h"
+#include "support/big5_bytes.h"
 #include "support/program_run.h"
 #include "support/pty_program.h"
 #include "support/temp_directory.h"
@@ -100,7 +101,8 @@ TEST_F(ForeignCharactersPiped, NamesReachTheShellWhole) {
   EXPECT_TRUE(holds(result.out, prompt() + "rm café .txt\n" + prompt() + "rm caf\uFFFD .txt\n"))
       << result.out;
   // In a Big5 terminal, bytes that are no Big5 character are carried too.
-  runProgram(directory.path(), big5("rm 學生") + "\x81\x40.txt\nqvx-dos\n", {"--charset", "BIG5"});
+  runProgram(directory.path(), big5("rm 學生").str() + "\x81\x40.txt\nqvx-dos\n",
+             {"--charset", "BIG5"});
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
     if (entry.path().extension() == ".txt") left.push_back(entry.path().filename().string());

@@ -15,6 +15,7 @@
 
 #include "platform/host_options.h"
 #include "state/big5_literal.h"
+#include "support/big5_bytes.h"
 #include "support/program_run.h"
 #include "support/scoped_variable.h"
 
@@ -75,7 +76,8 @@ TEST_F(PipedRunTest, EveryFixedReplyByteForByteInUtf8AndInBig5) {
   auto utf8 = runProgram(directory.path(), dialogue, {"--charset", "UTF-8", "--sound", "off"});
   EXPECT_EQ(utf8.out, expected);
   EXPECT_EQ(utf8.status, 0);
-  auto inBig5 = runProgram(directory.path(), big5(dialogue), {"--charset=BIG5", "--sound=off"});
+  auto inBig5 =
+      runProgram(directory.path(), big5(dialogue).str(), {"--charset=BIG5", "--sound=off"});
   EXPECT_EQ(inBig5.out, big5(expected));
   EXPECT_EQ(inBig5.status, 0);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "state/big5_literal.h"
+#include "support/big5_bytes.h"
 #include "support/program_run.h"
 #include "support/scoped_variable.h"
 
@@ -19,7 +20,7 @@ using testing::TempDirectory;
 
 class TeachingRunTest : public ::testing::Test {
  protected:
-  void SetUp() override { directory.writeWordTable(big5("apple,        蘋果\r\n")); }
+  void SetUp() override { directory.writeWordTable(big5("apple,        蘋果\r\n").str()); }
   std::string prompt() const { return directory.path() + ">"; }
   TempDirectory directory;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "state/errors.h"
+#include "support/big5_bytes.h"
 #include "support/raised_error.h"
 
 namespace vx {
@@ -25,7 +26,7 @@ TEST(TextArrayTest, BoundsAreChecked) {
   TextArray array;
   EXPECT_EQ(errorOf([&] { createTextArray(array, -1); }), ErrorCode::SubscriptOutOfRange);
   createTextArray(array, 70000);  // past what a 16-bit index could reach
-  elementOf(array, 70000) = "last";
+  elementOf(array, 70000) = "last"_bytes;
   EXPECT_EQ(array.back(), "last");
   EXPECT_EQ(errorOf([&] { elementOf(array, 70001); }), ErrorCode::SubscriptOutOfRange);
   EXPECT_EQ(errorOf([&] { elementOf(array, -1); }), ErrorCode::SubscriptOutOfRange);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/big5_bytes.h"
+
 namespace vx {
 namespace {
 
-const Big5Literal kSample = "你好";
+const Big5Literal kSample = "你好"_big5;
 
 TEST(Big5LiteralTest, EveryTextOfTheProgramHasABig5Form) {
   EXPECT_EQ(convertLiterals(), std::nullopt);

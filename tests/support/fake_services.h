@@ -6,6 +6,7 @@
 #include "runtime/clock.h"
 #include "runtime/music.h"
 #include "runtime/shell.h"
+#include "support/big5_bytes.h"
 
 namespace vx::testing {
 
@@ -20,11 +21,11 @@ class FakeShell : public CommandRunner {
  public:
   void run(const Big5Text& line) override {
     commands.push_back(line);
-    if (line.rfind("cd ", 0) == 0) directory = line.substr(3);
+    if (line.bytes().starts_with("cd ")) directory = line.substr(3);
   }
   Big5Text currentDirectory() override { return directory; }
   std::vector<Big5Text> commands;
-  Big5Text directory = "/home/user";
+  Big5Text directory = "/home/user"_bytes;
 };
 
 class RecordingToneSink : public ToneSink {

@@ -2,7 +2,6 @@
 
 #if VX_HAVE_SDL2
 
-#include <SDL.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -16,10 +15,7 @@
 
 #include "platform/sound/ending_wait.h"
 #include "platform/sound/pcm_render.h"
-
-#if VX_HAVE_ALSA
-#include <alsa/asoundlib.h>
-#endif
+#include "platform/sound/sdl_library.h"
 
 namespace vx {
 
@@ -40,18 +36,13 @@ constexpr double kSlowPace = 1.5;
 // once it has taken the silence it holds nothing of the tune and can be closed.
 constexpr std::size_t kTailBuffers = 4;
 
-#if VX_HAVE_ALSA
-// The ALSA library reports every failed open on stderr; a machine without sound says nothing.
-void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-#endif
-
 }  // namespace
 
 // One tune on the device. The worker thread owns the device; the player only waits on `changed`.
 struct DeviceToneSink::Playback {
   enum class Stage { Opening, Playing, Failed, Done };
 
-  explicit Playback(std::vector<Tone> queue) : renderer(std::move(queue)) {}
+  Playback(const SdlAudio& sdl, std::vector<Tone> queue) : sdl(sdl), renderer(std::move(queue)) {}
 
   void moveTo(Stage next) {
     std::lock_guard lock(mutex);
@@ -59,6 +50,7 @@ struct DeviceToneSink::Playback {
     changed.notify_all();
   }
 
+  const SdlAudio sdl;
   // Used by the audio callback alone once the device plays.
   ToneRenderer renderer;
   std::size_t tailLeft = 0;  // samples of the silence after the tune not yet taken
@@ -98,8 +90,9 @@ void fillDeviceBuffer(void* userdata, Uint8* stream, int length) {
 }
 
 void openAndPlay(const std::shared_ptr<Playback>& playback) {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  const SdlAudio& sdl = playback->sdl;
+  sdl.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (sdl.initSubSystem(SDL_INIT_AUDIO) != 0) {
     playback->moveTo(Playback::Stage::Failed);
     return;
   }
@@ -112,28 +105,29 @@ void openAndPlay(const std::shared_ptr<Playback>& playback) {
   wanted.userdata = playback.get();
   SDL_AudioSpec obtained{};
   // No changes allowed: SDL converts to whatever the device takes.
-  SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  SDL_AudioDeviceID device = sdl.openAudioDevice(nullptr, 0, &wanted, &obtained, 0);
   if (device == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl.quitSubSystem(SDL_INIT_AUDIO);
     playback->moveTo(Playback::Stage::Failed);
     return;
   }
   playback->tailLeft = playback->tailSamples = kTailBuffers * obtained.samples;
   playback->moveTo(Playback::Stage::Playing);
-  SDL_PauseAudioDevice(device, 0);
+  sdl.pauseAudioDevice(device, 0);
   {
     std::unique_lock lock(playback->mutex);
     playback->changed.wait(lock, [&] { return playback->stopAsked || playback->drained; });
   }
   // Closing drops what the device still holds: after the tail that is silence.
-  SDL_CloseAudioDevice(device);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  sdl.closeAudioDevice(device);
+  sdl.quitSubSystem(SDL_INIT_AUDIO);
   playback->moveTo(Playback::Stage::Done);
 }
 
 void runPlayback(const std::shared_ptr<Playback>& playback) {
   openAndPlay(playback);
-  SDL_TLSCleanup();  // SDL keeps its error text per thread, and this thread is not one of SDL's
+  playback->sdl
+      .tlsCleanup();  // SDL keeps its error text per thread, and this thread is not one of SDL's
 }
 
 // The worker and the audio thread it makes take no signals: those belong to the main thread.
@@ -155,11 +149,7 @@ bool startWorker(const std::shared_ptr<Playback>& playback) {
 
 bool deviceSoundBuilt() { return true; }
 
-DeviceToneSink::DeviceToneSink() {
-#if VX_HAVE_ALSA
-  snd_lib_error_set_handler(ignoreAlsaError);
-#endif
-}
+DeviceToneSink::DeviceToneSink(const char* library) : library_(library) {}
 
 DeviceToneSink::~DeviceToneSink() { stop(); }
 
@@ -172,7 +162,14 @@ void DeviceToneSink::play(const std::vector<Tone>& queue, bool foreground) {
   const auto start = Clock::now();
   const auto length = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(queueSeconds(queue)));
-  auto playback = std::make_shared<Playback>(queue);
+  if (!sdl_)
+    if (auto sdl = loadSdlAudio(library_)) sdl_ = std::make_unique<const SdlAudio>(*sdl);
+  if (!sdl_) {
+    silent_ = true;
+    fallback_.play(queue, foreground);
+    return;
+  }
+  auto playback = std::make_shared<Playback>(*sdl_, queue);
   if (!startWorker(playback)) {
     silent_ = true;
     fallback_.play(queue, foreground);
@@ -233,7 +230,9 @@ namespace vx {
 struct DeviceToneSink::Playback {};
 
 bool deviceSoundBuilt() { return false; }
-DeviceToneSink::DeviceToneSink() : silent_(true) {}
+struct SdlAudio {};
+
+DeviceToneSink::DeviceToneSink(const char* library) : library_(library), silent_(true) {}
 DeviceToneSink::~DeviceToneSink() = default;
 void DeviceToneSink::play(const std::vector<Tone>& queue, bool foreground) {
   fallback_.play(queue, foreground);

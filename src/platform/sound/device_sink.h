@@ -7,16 +7,19 @@
 
 namespace vx {
 
+struct SdlAudio;
+
 // True when this build can play through a sound device.
 bool deviceSoundBuilt();
 
 // Plays tunes on the sound device, opened for each tune and closed after it. The first open that
 // fails turns the sink silent (timing kept) for the rest of the run, and so does a device that
 // has not finished a tune by its deadline: a machine without sound, or with a stuck device,
-// neither prints anything nor hangs.
+// neither prints anything nor hangs. The sound library is loaded when the first tune is about to
+// play; without it the sink is silent from then on too.
 class DeviceToneSink : public ToneSink {
  public:
-  DeviceToneSink();
+  explicit DeviceToneSink(const char* library = "libSDL2-2.0.so.0");
   ~DeviceToneSink() override;
   DeviceToneSink(const DeviceToneSink&) = delete;
   DeviceToneSink& operator=(const DeviceToneSink&) = delete;
@@ -30,6 +33,8 @@ class DeviceToneSink : public ToneSink {
   struct Playback;
 
  private:
+  const char* library_;
+  std::unique_ptr<const SdlAudio> sdl_;  // loaded at the first tune
   std::shared_ptr<Playback> current_;
   SilentToneSink fallback_;
   bool silent_ = false;

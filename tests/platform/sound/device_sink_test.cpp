@@ -68,6 +68,18 @@ TEST(DeviceSinkTest, OnThisMachineItPrintsNothingAndLeavesTheSignalsAlone) {
   }
 }
 
+// A machine without SDL2's runtime library: the tune keeps its time silently, and nothing is said.
+TEST(DeviceSinkTest, WithoutTheSoundLibraryTheTuneKeepsItsTimeSilently) {
+  if (!deviceSoundBuilt()) GTEST_SKIP() << "built without SDL2";
+  DeviceToneSink sink("libvx-no-such-sound-library.so.0");
+  const auto length = std::chrono::duration<double>(queueSeconds(kShortTune));
+  const auto start = std::chrono::steady_clock::now();
+  std::string printed = testing::writtenTo({2}, [&] { sink.play(kShortTune, true); });
+  EXPECT_GE(std::chrono::steady_clock::now() - start, length);
+  EXPECT_TRUE(sink.silent());
+  EXPECT_EQ(printed, "");
+}
+
 // SDL's file-writing driver stands in for a sound card: it takes the samples at the pace of a
 // real device, or, with a long delay per buffer, hangs as a stuck device does.
 class DiskDeviceTest : public ::testing::Test {
