@@ -50,7 +50,8 @@ void BM_Translate(benchmark::State& run) {
   for (auto _ : run) {
     LineMatches found = matchLine(&table.store(), line, lengthOf(line));
     Big5Text translation;
-    for (std::uint32_t entry : found.entries) translation += Big5Text(table.store().value(entry));
+    for (std::uint32_t entry : found.entries)
+      translation = joined(std::move(translation), Big5Text(table.store().value(entry)));
     benchmark::DoNotOptimize(translation);
   }
 }

@@ -39,7 +39,8 @@ void collectBracketPairs(DialogueState& state) {
   for (state.scanPos = 1; state.scanPos <= length; state.scanPos = state.scanPos + bytes) {
     std::size_t at = static_cast<std::size_t>(toInteger(state.scanPos)) - 1;
     bytes = characterLengthAt(line, at);
-    if (isRaised(state.insideBracket)) state.bracketText.append(Big5Text(line.substr(at, bytes)));
+    if (isRaised(state.insideBracket))
+      state.bracketText = joined(std::move(state.bracketText), Big5Text(line.substr(at, bytes)));
     char byte = bytes == 1 ? line[at] : '\0';
     if (byte == '[') state.insideBracket = 1;
     if (byte == ']') {

@@ -32,7 +32,7 @@ void translateLine(Session& session) {
       session.console.printLine(
           Big5Text(table->key(entry)) + " = "_ascii + Big5Text(table->value(entry)),
           TextOrigin::Outside);
-    translation += Big5Text(table->value(entry));
+    translation = joined(std::move(translation), Big5Text(table->value(entry)));
   }
   if (!translation.empty()) {
     session.console.printContinuing("> "_ascii);

@@ -27,6 +27,6 @@ void reloadDictionary(Session& session) {
   loadWordTable(session, kTableChannel);
 }
 
-Big5Text wordTableName(const DialogueState& state) { return state.dataDir + "vx.dat"_ascii; }
+Big5Text wordTableName(const DialogueState& state) { return joined(state.dataDir, "vx.dat"_ascii); }
 
 }  // namespace vx

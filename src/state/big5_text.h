@@ -109,9 +109,6 @@ class Big5Text {
   std::string bytes_;
 };
 
-// The longest a text may be: joining past it is an error.
-inline constexpr std::size_t kMaxTextLength = 32767;
-
 inline bool isLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
 // Big5 leaves the characters with these lead bytes to the user: no standard character has one, so
@@ -132,7 +129,10 @@ inline std::size_t characterLengthAt(const Big5Text& text, std::size_t at) {
 // The piece of `text` from byte `position` on, at most `length` bytes.
 Big5Text pieceOf(const Big5Text& text, int position, int length);
 int lengthOf(const Big5Text& text);
-Big5Text joined(const Big5Text& first, const Big5Text& second);
+// The longest a text may be: joining past it is the illegal-function-call error.
+inline constexpr std::size_t kMaxTextLength = 32767;
+// `first` followed by `second`; `first` passed as an rvalue grows in place.
+Big5Text joined(Big5Text first, const Big5Text& second);
 bool sameText(const Big5Text& first, const Big5Text& second);
 
 // True when `literal` stands at 1-based byte `position` of `line` (never past its end).

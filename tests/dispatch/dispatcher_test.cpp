@@ -27,6 +27,7 @@ TEST_F(DispatcherTest, EachLineTakesItsRoute) {
       {"VER", "", true},
       {"我很好", "", true},
       {"我不好真的", "為何ㄋ..?\n\n", false},
+      {"我不吉", "", true},  // 吉 is A6 4E: 好 (A6 6E) with its second byte in capitals
       {"白癡", "幹..去死,把我當白癡\n\n", false},
       {"你真的嗎", "對呀\n\n", false},
       {"靠腰", "", false},

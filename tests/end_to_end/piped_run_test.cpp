@@ -92,6 +92,16 @@ TEST_F(PipedRunTest, TheEndOfInputIsReportedAsAnError) {
   EXPECT_EQ(again.out, result.out);  // the location is the same in every run
 }
 
+TEST_F(PipedRunTest, ATranslationPastTheLongestTextEndsTheRunWithTheIllegalFunctionCall) {
+  directory.writeWordTable("a," + std::string(16384, 'x') + "\r\n");
+  auto result = runProgram(directory.path(), "a a||\nqvx-dos\n", {"--charset", "UTF-8"});
+  std::regex report(
+      ">a a\\|\\|\n+不正確的函數呼叫 在 模組 VX-DOS   在 位址 [0-9A-F]{4}:[0-9A-F]{4}\n$");
+  EXPECT_TRUE(std::regex_search(result.out, report)) << result.out.substr(0, 400);
+  EXPECT_EQ(result.out.find("xxx"), std::string::npos);
+  EXPECT_EQ(result.status, 1);
+}
+
 TEST_F(PipedRunTest, ACharsetThatCannotShowChineseFailsTheStartUpCheckAndSaysWhatToDo) {
   struct {
     std::vector<std::string> arguments;

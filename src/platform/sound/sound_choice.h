@@ -7,8 +7,8 @@
 
 namespace vx {
 
-// The tone sink that --sound asks for: "auto", "off" or a WAV file. Nothing, with `error` set,
-// when the choice cannot be honoured.
-std::unique_ptr<ToneSink> makeToneSink(const std::string& choice, std::string& error);
+// The tone sink that --sound asks for: "auto", "off" or a WAV file. A choice that cannot be
+// honoured is a start-up failure that says why.
+std::unique_ptr<ToneSink> makeToneSink(const std::string& choice);
 
 }  // namespace vx
