@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@ void startAndWait(benchmark::State& run, std::vector<std::string> arguments,
   posix_spawn_file_actions_adddup2(&actions, inputFd, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  double childSeconds = 0;
   for (auto _ : run) {
     lseek(inputFd, 0, SEEK_SET);
     pid_t child;
@@ -41,8 +43,14 @@ void startAndWait(benchmark::State& run, std::vector<std::string> arguments,
       break;
     }
     int status;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    childSeconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
   }
+  // The process's own CPU time, which other load on the machine disturbs less than the clock.
+  run.counters["child_cpu_us"] =
+      benchmark::Counter(childSeconds * 1e6 / static_cast<double>(run.iterations()));
   posix_spawn_file_actions_destroy(&actions);
   close(inputFd);
 }

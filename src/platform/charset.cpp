@@ -94,6 +94,12 @@ std::string Charset::fromBig5(std::string_view character) {
   return shown;
 }
 
+bool Charset::shows(std::string_view character) {
+  if (utf8_ && character.size() <= 2)
+    return codePointOf(character) != 0 || (character.size() == 1 && character[0] == 0);
+  return !fromBig5(character).empty();
+}
+
 std::string Charset::fromUtf8(std::string_view text) {
   return convertWith(utf8ToLocal_, text).value_or("");
 }

@@ -29,6 +29,8 @@ class Charset {
   bool keepsAscii();
   // One Big5 character (one or two bytes) in this charset; empty when it has none.
   std::string fromBig5(std::string_view character);
+  // Whether this charset has that character: whether fromBig5 gives it bytes.
+  bool shows(std::string_view character);
   // A UTF-8 text in this charset; empty when it cannot be written.
   std::string fromUtf8(std::string_view text);
   // One code point in this charset; empty when it has none.

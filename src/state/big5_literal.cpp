@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "state/errors.h"
+
 namespace vx {
 
 namespace {
@@ -50,13 +52,15 @@ const Big5Text& Big5Literal::text() const {
   return *entry_->bytes_;
 }
 
-std::optional<std::string> convertLiterals() {
+void convertLiterals() {
   for (const Big5Literal::Entry* entry : registry()) {
     if (entry->bytes_) continue;
     entry->bytes_ = convert(entry->utf8_);
-    if (!entry->bytes_) return std::string(entry->utf8_);
+    if (!entry->bytes_)
+      throw StartupFailure{
+          StartupFailure::Kind::Check,
+          "vx-dos: a text of the program has no Big5 form: " + std::string(entry->utf8_) + "\n"};
   }
-  return std::nullopt;
 }
 
 std::vector<std::string_view> literalTexts() {

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "dictionary/word_table_fixture.h"
-#include "replies/teaching_instructions.h"
+#include "replies/topic_replies.h"
 #include "support/big5_bytes.h"
 
 namespace vx {

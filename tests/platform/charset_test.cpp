@@ -71,11 +71,14 @@ TEST(CharsetTest, Big5ShowsAsIconvShowsIt) {
     Codec iconvShows = openCodec(name, "BIG5");
     for (int first = 0; first < 256; ++first) {
       std::string one(1, static_cast<char>(first));
-      ASSERT_EQ(charset->fromBig5(one), convertWith(iconvShows, one).value_or("")) << first;
+      std::string shownAlone = convertWith(iconvShows, one).value_or("");
+      ASSERT_EQ(charset->fromBig5(one), shownAlone) << first;
+      ASSERT_EQ(charset->shows(one), !shownAlone.empty()) << first;
       for (int second = 0; second < 256 && isLeadByte(first); ++second) {
         std::string pair{static_cast<char>(first), static_cast<char>(second)};
-        ASSERT_EQ(charset->fromBig5(pair), convertWith(iconvShows, pair).value_or(""))
-            << first << " " << second;
+        std::string shown = convertWith(iconvShows, pair).value_or("");
+        ASSERT_EQ(charset->fromBig5(pair), shown) << first << " " << second;
+        ASSERT_EQ(charset->shows(pair), !shown.empty()) << first << " " << second;
         auto unit = convertWith(toUtf32, pair);
         char32_t expected = 0;
         if (unit && unit->size() == 4)

@@ -54,7 +54,7 @@ int ScreenOutput::glyphColumns(std::string_view big5Character) {
     if (width < 0 || charset_.fromUnicode(*original).empty()) return 1;
     return std::min(width, 2);
   }
-  if (charset_.fromBig5(big5Character).empty()) return 1;
+  if (!charset_.shows(big5Character)) return 1;
   return big5Columns(static_cast<unsigned char>(big5Character[0]),
                      static_cast<unsigned char>(big5Character[1])) < 2
              ? 1

@@ -32,9 +32,10 @@ std::size_t readableEnd(std::string_view bytes);
 
 struct ScannedField {
   std::size_t next;  // where the next field starts
-  // Nothing after `next` could have changed how the field was read: it ended with a comma, or a
-  // carriage return and line feed. A field cut by the end of the data, or one whose end looked at
-  // the byte that follows, may read otherwise once the file grows or that byte changes.
+  // No byte from `next` on can change the field or where it ends: it ended with a comma, or with a
+  // carriage return and its line feed. Any other end was decided by the end of the data (the
+  // file's end or its Ctrl+Z) or by the byte at `next`, so the field may read otherwise once data
+  // is appended or that byte changes.
   bool settled;
 };
 
