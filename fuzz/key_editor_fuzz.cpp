@@ -9,21 +9,17 @@
 
 namespace {
 
-// A Big5 character's second byte, or that of a code carrying a character from outside Big5
-// (both of whose bytes lie in 0x81-0xA0).
-bool isTrailByte(unsigned char lead, unsigned char byte) {
-  bool carried = lead <= 0xA0 && byte >= 0x81 && byte <= 0xA0;
-  return carried || (byte >= 0x40 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xFE);
+// A Big5 second byte, or the second of a carried character's code (both its bytes in 0x81-0xA0).
+bool isTrailByte(unsigned char byte) {
+  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x81 && byte <= 0xFE);
 }
 
 // `text` from `from` to `to` is whole characters: every lead byte has its trail byte with it.
 bool wholeCharacters(std::string_view text, std::size_t from, std::size_t to) {
   std::size_t at = from;
   while (at < to) {
-    auto lead = static_cast<unsigned char>(text[at]);
-    if (vx::isLeadByte(lead)) {
-      if (at + 1 >= to || !isTrailByte(lead, static_cast<unsigned char>(text[at + 1])))
-        return false;
+    if (vx::isLeadByte(static_cast<unsigned char>(text[at]))) {
+      if (at + 1 >= to || !isTrailByte(static_cast<unsigned char>(text[at + 1]))) return false;
       at += 2;
     } else {
       ++at;
