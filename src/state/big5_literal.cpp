@@ -52,9 +52,26 @@ const Big5Text& Big5Literal::text() const {
   return *entry_->bytes_;
 }
 
+// All the texts in one conversion, each ended by a zero byte (which no text of the program holds
+// and Big5 keeps as it is); only when that fails is each text tried alone, to name the one.
 void convertLiterals() {
+  std::vector<const Big5Literal::Entry*> pending;
+  std::string joined;
   for (const Big5Literal::Entry* entry : registry()) {
     if (entry->bytes_) continue;
+    pending.push_back(entry);
+    joined.append(entry->utf8_).push_back('\0');
+  }
+  if (auto all = convert(joined)) {
+    std::string_view rest = all->bytes();
+    for (const Big5Literal::Entry* entry : pending) {
+      std::size_t end = rest.find('\0');
+      entry->bytes_ = Big5Text(rest.substr(0, end));
+      rest.remove_prefix(end + 1);
+    }
+    return;
+  }
+  for (const Big5Literal::Entry* entry : pending) {
     entry->bytes_ = convert(entry->utf8_);
     if (!entry->bytes_)
       throw StartupFailure{
