@@ -1,6 +1,6 @@
-// Writes the table of every Big5 character's Unicode code point and the columns a UTF-8 terminal
-// gives it, as C++ source, from iconv's Big5 codec and the C.UTF-8 locale's widths. The program
-// then converts and measures Big5 text without a library call per character.
+// Writes the tables of every Big5 character's Unicode code point and the columns a UTF-8 terminal
+// gives it, and of every code point's Big5 form, as C++ source, from iconv's Big5 codec and the
+// C.UTF-8 locale's widths. The program then converts and measures text without iconv.
 #include <iconv.h>
 
 #include <clocale>
@@ -9,7 +9,7 @@
 #include <cwchar>
 #include <string>
 
-#include "platform/big5_unicode.h"
+#include "state/big5_unicode.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ int main() {
     return 1;
   }
   std::puts("// Made by tools/make_big5_table.cpp at build time: do not edit.");
-  std::puts("#include \"platform/big5_unicode.h\"\n");
+  std::puts("#include \"state/big5_unicode.h\"\n");
   std::puts("namespace vx::big5_unicode {\n");
   std::puts("const std::uint32_t kTable[kLeads * kTrails] = {");
   std::string row;
@@ -62,7 +62,38 @@ int main() {
     char32_t codePoint = codePointOf(codec, std::string(1, static_cast<char>(byte)));
     std::printf("%uu,%s", static_cast<unsigned>(codePoint), byte % 16 == 15 ? "\n" : "");
   }
-  std::puts("};\n\n}  // namespace vx::big5_unicode");
+  std::puts("};\n");
+  // Every code point iconv writes in Big5, with the bytes it writes: a byte alone, or a pair.
+  iconv_t toBig5 = iconv_open("BIG5", "UTF-32LE");
+  std::puts("const std::uint64_t kFromUnicode[] = {");
+  std::size_t count = 0;
+  row.clear();
+  for (char32_t codePoint = 0; codePoint <= 0x10FFFF; ++codePoint) {
+    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) continue;
+    unsigned char unit[4] = {static_cast<unsigned char>(codePoint),
+                             static_cast<unsigned char>(codePoint >> 8),
+                             static_cast<unsigned char>(codePoint >> 16), 0};
+    unsigned char out[4];
+    char* inPtr = reinterpret_cast<char*>(unit);
+    char* outPtr = reinterpret_cast<char*>(out);
+    std::size_t inLeft = 4, outLeft = sizeof out;
+    iconv(toBig5, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(toBig5, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) continue;
+    std::size_t written = sizeof out - outLeft;
+    if (written == 0 || written > 2) continue;
+    unsigned code = written == 1 ? out[0] : static_cast<unsigned>(out[0] << 8 | out[1]);
+    row += std::to_string(static_cast<std::uint64_t>(codePoint) << 16 | code) + "u,";
+    ++count;
+    if (row.size() > 90) {
+      std::printf("    %s\n", row.c_str());
+      row.clear();
+    }
+  }
+  if (!row.empty()) std::printf("    %s\n", row.c_str());
+  std::puts("};");
+  std::printf("const std::size_t kFromUnicodeCount = %zu;\n", count);
+  iconv_close(toBig5);
+  std::puts("\n}  // namespace vx::big5_unicode");
   iconv_close(codec);
   return 0;
 }
