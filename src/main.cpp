@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/config_file.h"
 #include "platform/data_directory.h"
 #include "platform/host_options.h"
 #include "platform/locale_text.h"
@@ -14,6 +15,7 @@
 #include "platform/system_clock.h"
 #include "platform/system_shell.h"
 #include "platform/terminal/host_terminal.h"
+#include "platform/terminal/line_history.h"
 #include "platform/terminal/terminal_signals.h"
 #include "prompt/run_program.h"
 #include "runtime/files/channels.h"
@@ -95,8 +97,8 @@ std::optional<int> finishScreen(vx::Console& console, vx::ScreenOutput& screen, 
 
 // The exit status; a run ended by a signal ends the program by that signal.
 int runDialogue(vx::Charset& charset, vx::ToneSink& sink, const std::string& dataDirectory,
-                int& endedBySignal) {
-  vx::HostTerminal host = vx::openHostTerminal(charset);
+                vx::LineHistory* history, int& endedBySignal) {
+  vx::HostTerminal host = vx::openHostTerminal(charset, history);
   vx::Console console(*host.terminal);
   vx::LocaleText localeText(charset.foreignCharacters());
   vx::Channels files([&localeText](const vx::Big5Text& name) { return localeText.fromBig5(name); });
@@ -143,6 +145,13 @@ int main(int argc, char** argv) {
     std::puts("VX-DOS Version 1.0");
     return kExitNormal;
   }
+  // The command line wins over the config file.
+  auto configured = vx::readConfigFile(vx::configFilePath(), problem);
+  if (configured) options = vx::parseHostOptions(argc, argv, problem, *configured);
+  if (!configured) {
+    std::fprintf(stderr, "vx-dos: %s\n", problem.c_str());
+    return kExitUsage;
+  }
   vx::LocaleCharset locale = vx::localeCharset();
   std::string charsetName = options->charset.empty() ? locale.name : options->charset;
   if (options->charset.empty() && !locale.uninstalledLocale.empty())
@@ -166,9 +175,14 @@ int main(int argc, char** argv) {
   }
   vx::DataChoice data = vx::chooseDataDirectory(vx::hostDataPlaces(options->data));
   if (!data.problem.empty()) std::fprintf(stderr, "%s\n", data.problem.c_str());
+  std::optional<vx::LineHistory> history;
+  if (options->history) history.emplace(vx::historyFilePath(), *charset);
+  if (history && !history->problem().empty())
+    std::fprintf(stderr, "%s\n", history->problem().c_str());
   try {
     int endedBySignal = 0;
-    int status = runDialogue(*charset, *sink, data.directory, endedBySignal);
+    int status =
+        runDialogue(*charset, *sink, data.directory, history ? &*history : nullptr, endedBySignal);
     if (endedBySignal) vx::endBySignal(endedBySignal);
     return status;
   } catch (const std::bad_alloc&) {

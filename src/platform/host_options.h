@@ -5,22 +5,25 @@
 
 namespace vx {
 
-// The command line: vx-dos [--charset NAME] [--sound auto|off|FILE.wav] [--data DIR] [--help]
-// [--version]
+// The command line: vx-dos [--charset NAME] [--sound auto|off|FILE.wav] [--data DIR]
+// [--history] [--help] [--version]
 struct HostOptions {
   std::string charset;  // empty: the locale's codeset
   std::string sound = "auto";
-  std::string data;  // the directory of the word table; empty: looked for
+  std::string data;      // the directory of the word table; empty: looked for
+  bool history = false;  // Up and Down walk the lines typed before, kept across runs
   bool help = false;
   bool version = false;
 };
 
-// Nothing when the command line is not understood; `problem` then says which argument and why.
-std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& problem);
+// The command line's options over `options` (those of the config file, say). Nothing when the
+// command line is not understood; `problem` then says which argument and why.
+std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& problem,
+                                            HostOptions options = {});
 
 inline constexpr const char* kUsage =
-    "usage: vx-dos [--charset NAME] [--sound auto|off|FILE.wav] [--data DIR] [--help] "
-    "[--version]\n";
+    "usage: vx-dos [--charset NAME] [--sound auto|off|FILE.wav] [--data DIR] [--history] "
+    "[--help] [--version]\n";
 
 // What --help shows after the usage line.
 extern const char* const kHelp;

@@ -60,10 +60,15 @@ class SpawnSetup {
   posix_spawnattr_t attributes;
 };
 
-void waitFor(pid_t child) {
+// The interpreter reports a command the interrupt ended with 128 plus the signal's number, or
+// is ended by it itself.
+CommandEnd waitFor(pid_t child) {
   int status;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  bool interrupted = (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) ||
+                     (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT);
+  return interrupted ? CommandEnd::Interrupted : CommandEnd::Finished;
 }
 
 // The directory as the interpreter would name it: $PWD when it names the current directory.
@@ -82,7 +87,7 @@ std::optional<std::string> ownDirectory() {
 
 }  // namespace
 
-void SystemShell::run(const Big5Text& line) {
+CommandEnd SystemShell::run(const Big5Text& line) {
   std::string shell = interpreter();
   std::string command = text_.fromBig5(line);
   if (!report_) report_ = DirectoryReport::open();
@@ -102,11 +107,12 @@ void SystemShell::run(const Big5Text& line) {
     raiseErrorWithNote(error == ENOMEM ? ErrorCode::OutOfMemory : ErrorCode::IllegalFunctionCall,
                        note);
   }
-  waitFor(child);
-  if (!report_) return;
+  CommandEnd end = waitFor(child);
+  if (!report_) return end;
   std::string report = report_->take();
   if (!report.empty() && report.back() == '\n') report.pop_back();
   if (!report.empty()) follow(report);
+  return end;
 }
 
 void SystemShell::follow(const std::string& directory) {

@@ -15,7 +15,7 @@ namespace vx {
 class SystemShell : public CommandRunner {
  public:
   explicit SystemShell(LocaleText& text) : text_(text) {}
-  void run(const Big5Text& line) override;
+  CommandEnd run(const Big5Text& line) override;
   Big5Text currentDirectory() override;
 
  private:

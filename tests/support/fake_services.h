@@ -18,9 +18,10 @@ class FixedClock : public Clock {
 // Records the lines it is asked to run; `cd DIR` changes the directory it reports.
 class FakeShell : public CommandRunner {
  public:
-  void run(const Big5Text& line) override {
+  CommandEnd run(const Big5Text& line) override {
     commands.push_back(line);
     if (line.rfind("cd ", 0) == 0) directory = line.substr(3);
+    return CommandEnd::Finished;
   }
   Big5Text currentDirectory() override { return directory; }
   std::vector<Big5Text> commands;

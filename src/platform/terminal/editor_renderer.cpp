@@ -243,14 +243,29 @@ void EditorRenderer::redrawAll() {
   drawFromRowStart();
 }
 
-// A terminal that keeps its rows when the window changes (xterm) still has the drawing where it
-// was, with the cursor on the row it stood on.
-void EditorRenderer::resize(int columns) {
-  if (!movesCursor_) return;
-  if (at_.row > 0) screen_.writeControl(csi(at_.row, 'A'));
-  screen_.writeControl("\r\x1b[J");
+std::optional<RowsOnResize> EditorRenderer::resize(int columns,
+                                                   std::optional<CursorPosition> cursor,
+                                                   RowsOnResize likely) {
+  if (!movesCursor_) return std::nullopt;
+  // Kept rows leave the cursor on its row, no further right than the last column; rewrapped
+  // ones take it along with the character it stood on.
+  Place kept{at_.row,
+             std::min({at_.column, columns_ - 1, std::max(columns, kNarrowestTerminal) - 1})};
   setColumns(columns);
+  Place rewrapped = insertionPlace(layOutLine(drawn_), drawnCursor_);
+  std::optional<RowsOnResize> told;
+  if (cursor) {
+    bool asKept = cursor->column == kept.column && cursor->row >= kept.row;
+    bool asRewrapped = cursor->column == rewrapped.column;
+    if (asKept != asRewrapped) told = asKept ? RowsOnResize::Kept : RowsOnResize::Rewrapped;
+  }
+  int above = told.value_or(likely) == RowsOnResize::Kept ? kept.row : rewrapped.row;
+  // Rows pushed out over the window's top are out of reach: the line starts again at the top.
+  if (cursor) above = std::min(above, cursor->row);
+  if (above > 0) screen_.writeControl(csi(above, 'A'));
+  screen_.writeControl("\r\x1b[J");
   drawFromRowStart();
+  return told;
 }
 
 }  // namespace vx
