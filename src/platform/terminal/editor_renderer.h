@@ -65,6 +65,7 @@ class EditorRenderer {
   Layout layOut(std::string_view text, Pen from) const;
   Layout layOutLine(std::string_view line) const { return layOut(line, lead_.end); }
   Place insertionPlace(const Layout& layout, std::size_t cursor) const;
+  Place rewrappedCursor(int columns) const;
   void writeChanges(const Big5Text& line, const Layout& next, const Layout& old);
   void drawAtEnd(const Big5Text& line);
   void drawFromRowStart();
