@@ -18,9 +18,9 @@ inline std::string tableDirectory(long records) {
 // A translation request of 255 bytes: English words and a Chinese sentence, as a user types them.
 inline const Big5Text& requestLine() {
   static const Big5Text line = [] {
-    Big5Text text = "|| the student said that a good book is worth more than gold and " +
+    Big5Text text = "|| the student said that a good book is worth more than gold and "_ascii +
                     big5("學生說一本好書比黃金更有價值,老師也同意") +
-                    " every morning she reads the news before school ";
+                    " every morning she reads the news before school "_ascii;
     while (text.size() < 255) text += text;
     text.resize(255);
     return text;

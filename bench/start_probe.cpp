@@ -47,7 +47,7 @@ bool runProbe(int argc, char** argv) {
   loadDictionary(dialogue.session);
   double loadMilliseconds = since(started);
   started = std::chrono::steady_clock::now();
-  if (std::strcmp(argv[4], "teach") == 0) dialogue.say("\\\\ [probeword] [probe]");
+  if (std::strcmp(argv[4], "teach") == 0) dialogue.say("\\\\ [probeword] [probe]"_ascii);
   double teachMilliseconds = since(started);
   double privateAfter = kilobytesField("/proc/self/status", "RssAnon:");
   std::printf("%f %f %f %f %zu\n", loadMilliseconds, teachMilliseconds,

@@ -107,11 +107,11 @@ void BM_OwnDoubleArray(benchmark::State& run) {
   run.counters["size_MiB"] =
       (trie.nodes.size() * sizeof(TrieNode) + trie.entries.size() * 4) / double(1 << 20);
   DoubleArray index(trie.nodes, trie.entries);
-  std::size_t expected =
-      scanLine([&](const Big5Text& line, std::size_t at) { return index.longestAt(line, at); });
+  std::size_t expected = scanLine(
+      [&](const Big5Text& line, std::size_t at) { return index.longestAt(line.bytes(), at); });
   for (auto _ : run)
-    benchmark::DoNotOptimize(
-        scanLine([&](const Big5Text& line, std::size_t at) { return index.longestAt(line, at); }));
+    benchmark::DoNotOptimize(scanLine(
+        [&](const Big5Text& line, std::size_t at) { return index.longestAt(line.bytes(), at); }));
   run.counters["checksum"] = static_cast<double>(expected);
 }
 BENCHMARK(BM_OwnDoubleArray)->Unit(benchmark::kMicrosecond);

@@ -31,15 +31,16 @@ void check(const vx::LineEditor& editor) {
   const vx::Big5Text& line = editor.text();
   if (line.size() > vx::kTypedLineLimit) __builtin_trap();
   if (editor.cursor() > line.size()) __builtin_trap();
-  if (!wholeCharacters(line, 0, editor.cursor()) ||
-      !wholeCharacters(line, editor.cursor(), line.size()))
+  if (!wholeCharacters(line.bytes(), 0, editor.cursor()) ||
+      !wholeCharacters(line.bytes(), editor.cursor(), line.size()))
     __builtin_trap();
 }
 
 void applyKeys(vx::KeyDecoder& decoder, vx::LineEditor& editor) {
   while (auto key = decoder.next()) {
     if (key->action == vx::KeyAction::Character &&
-        (key->character.empty() || !wholeCharacters(key->character, 0, key->character.size())))
+        (key->character.empty() ||
+         !wholeCharacters(key->character.bytes(), 0, key->character.size())))
       __builtin_trap();
     editor.apply(*key);
     check(editor);

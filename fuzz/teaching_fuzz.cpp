@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vx::loadDictionary(session);
     for (std::size_t start = 0; start <= input.size();) {
       std::size_t end = std::min(input.find('\n', start), input.size());
-      state.inputLine =
-          "\\\\" + std::string(input.substr(start, std::min<std::size_t>(end - start, 253)));
+      state.inputLine = vx::Big5Text(
+          "\\\\" + std::string(input.substr(start, std::min<std::size_t>(end - start, 253))));
       state.inputLength = static_cast<vx::Single>(state.inputLine.size());
       start = end + 1;
       Entries entries = entriesOf(state);

@@ -103,7 +103,7 @@ bool keysFindTheirLatestRecords(const vx::WordStore& store, const Records& recor
   for (std::size_t i = 0; i < records.size(); ++i)
     if (!records[i].first.empty()) latest[records[i].first] = static_cast<std::uint32_t>(i + 1);
   for (const auto& [key, entry] : latest) {
-    vx::LineMatches found = vx::matchLine(&store, key, static_cast<int>(key.size()));
+    vx::LineMatches found = vx::matchLine(&store, vx::Big5Text(key), static_cast<int>(key.size()));
     if (found.entries != std::vector<std::uint32_t>{entry}) return false;
   }
   return true;

@@ -58,6 +58,10 @@ for name in $(readelf -d "$root/usr/bin/vx-dos" | sed -n 's/.*(NEEDED).*\[\(.*\)
   check "$name is depended on ($package)" holds "$depends" "$package"
 done
 
+# Sound is loaded when a tune plays: the package recommends SDL2's runtime and needs it not.
+check "SDL2's runtime is recommended" holds "$(dpkg-deb -f "$deb" Recommends)" libsdl2-2.0-0
+check "SDL2 is not linked" test -z "$(readelf -d "$root/usr/bin/vx-dos" | grep -i sdl)"
+
 program="$root/usr/bin/vx-dos"
 sample="$root/usr/share/vx-dos/sample"
 start="$scratch/start"

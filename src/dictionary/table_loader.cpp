@@ -11,7 +11,7 @@
 
 #include "dictionary/word_store.h"
 #include "runtime/files/channels.h"
-#include "runtime/files/field_scan.h"
+#include "runtime/files/field_reader.h"
 
 namespace vx {
 
@@ -165,21 +165,22 @@ void loadWordTable(Session& session, int channel) {
   std::string indexPath =
       session.indexDirectory.empty() ? std::string() : indexFileFor(session.indexDirectory, fd);
   std::shared_ptr<WordStore>& store = state.dictionary;
-  // The channel holds its file's shared lock until it meets the end of the data: all of the file
-  // that the load needs is read before that.
+  // The channel's shared lock, taken when it opened, keeps another run's append out until the
+  // channel meets the end of the data: the load reads the file itself, under that lock.
   FileStamp stamp = stampOf(fd);
   if (store && !growsFrom(*store, fd, stamp)) store.reset();
   if (!store) store = storeOfIndexFile(indexPath, fd, stamp);
   std::uint64_t from = store ? store->origin().settledEnd : 0;
   std::string bytes = readBytes(fd, from, static_cast<std::size_t>(stamp.size - from));
+  // The channel is moved past what was read and meets the end there, which lets the lock go.
   session.files.moveInput(channel, from + readableEnd(bytes));
   session.files.atEnd(channel);
   if (!store) store = storeOfBytes(bytes, indexPath);
   readTail(*store, bytes, stamp);
   std::size_t count = store->count();
   if (count > 0) {
-    state.inputLine = store->key(count);
-    state.fieldTwo = store->value(count);
+    state.inputLine = Big5Text(store->key(count));
+    state.fieldTwo = Big5Text(store->value(count));
   }
   state.loadIndex = static_cast<Single>(count + 1);
 }

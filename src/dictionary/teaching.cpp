@@ -15,10 +15,10 @@ namespace vx {
 
 namespace {
 
-const Big5Literal kIs = "是";
-const Big5Literal kLearnt = "呀..";
-const Big5Literal kCannotRoundTrip = "這組字裡有引號或控制字元,寫進字典會讀錯,這次不記了";
-const Big5Literal kNotBig5 = "這行有 Big5 裡沒有的字,字典記不下來,這次不記了";
+const Big5Literal kIs = "是"_big5;
+const Big5Literal kLearnt = "呀.."_big5;
+const Big5Literal kCannotRoundTrip = "這組字裡有引號或控制字元,寫進字典會讀錯,這次不記了"_big5;
+const Big5Literal kNotBig5 = "這行有 Big5 裡沒有的字,字典記不下來,這次不記了"_big5;
 
 // A character from outside Big5 has its code for this run only: written into the word table, it
 // would read back as some other character, or as none, in every later run.
@@ -39,7 +39,8 @@ void collectBracketPairs(DialogueState& state) {
   for (state.scanPos = 1; state.scanPos <= length; state.scanPos = state.scanPos + bytes) {
     std::size_t at = static_cast<std::size_t>(toInteger(state.scanPos)) - 1;
     bytes = characterLengthAt(line, at);
-    if (isRaised(state.insideBracket)) state.bracketText.append(line.substr(at, bytes));
+    if (isRaised(state.insideBracket))
+      state.bracketText = joined(std::move(state.bracketText), Big5Text(line.substr(at, bytes)));
     char byte = bytes == 1 ? line[at] : '\0';
     if (byte == '[') state.insideBracket = 1;
     if (byte == ']') {
@@ -54,12 +55,12 @@ void collectBracketPairs(DialogueState& state) {
 void appendRecord(Session& session, const Big5Text& key, const Big5Text& value) {
   Channels& files = session.files;
   files.close(kTableChannel);
-  files.openAppend(wordTableName(session.state), kTableChannel, NameBase::Start);
+  files.openAppend(wordTableName(session.state), kTableChannel, NameBase::Data);
   noteAppendStart(session, kTableChannel);
   session.console.printLine(session.state.teachKey + kIs.text() + session.state.teachValue +
                             kLearnt.text());
   if (!files.startsLine(kTableChannel)) files.print(kTableChannel, {}, PrintForm::Line);
-  files.print(kTableChannel, key + ",", PrintForm::Zoned);
+  files.print(kTableChannel, key + ","_ascii, PrintForm::Zoned);
   files.print(kTableChannel, value, PrintForm::Line);
   files.close(kTableChannel);
 }

@@ -11,7 +11,7 @@ LineMatches matchLine(const WordStore* table, const Big5Text& line, int length) 
   int position = 1;
   for (; position <= length; ++position) {
     if (!table || static_cast<std::size_t>(position) > line.size()) continue;
-    KeyMatch match = table->longestAt(line, static_cast<std::size_t>(position) - 1);
+    KeyMatch match = table->longestAt(line.bytes(), static_cast<std::size_t>(position) - 1);
     if (match.length == 0) continue;
     found.entries.push_back(match.entry);
     position += static_cast<int>(match.length);
@@ -29,12 +29,13 @@ void translateLine(Session& session) {
   Big5Text translation;
   for (std::uint32_t entry : found.entries) {
     if (isRaised(state.translateVerbose))
-      session.console.printLine(Big5Text(table->key(entry)) + " = " + Big5Text(table->value(entry)),
-                                TextOrigin::Outside);
-    translation += table->value(entry);
+      session.console.printLine(
+          Big5Text(table->key(entry)) + " = "_ascii + Big5Text(table->value(entry)),
+          TextOrigin::Outside);
+    translation = joined(std::move(translation), Big5Text(table->value(entry)));
   }
   if (!translation.empty()) {
-    session.console.printContinuing("> ");
+    session.console.printContinuing("> "_ascii);
     session.console.printLine(translation, TextOrigin::Outside);
   }
   resetKeywordFlags(session);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "replies/topic_replies.h"
 #include "runtime/numbers.h"
 #include "state/big5_literal.h"
 
@@ -16,30 +17,20 @@ struct KeywordPhrase {
 
 // The listener, ability, praise and question words, in the order they are tested.
 const KeywordPhrase kPersonPhrases[] = {
-    {"你", &KeywordFlags::kwYou},          {"vemor kal", &KeywordFlags::kwYou},
-    {"vemor", &KeywordFlags::kwYou},       {"懂", &KeywordFlags::kwUnderstand},
-    {"知道", &KeywordFlags::kwUnderstand}, {"了解", &KeywordFlags::kwUnderstand},
-    {"會", &KeywordFlags::kwCan},          {"很", &KeywordFlags::kwVery},
-    {"很強", &KeywordFlags::kwVeryStrong}, {"很會", &KeywordFlags::kwVeryGoodAt},
-    {"不錯", &KeywordFlags::kwNotBad},     {"教你", &KeywordFlags::kwTeachYou},
+    {"你"_big5, &KeywordFlags::kwYou},          {"vemor kal"_big5, &KeywordFlags::kwYou},
+    {"vemor"_big5, &KeywordFlags::kwYou},       {"懂"_big5, &KeywordFlags::kwUnderstand},
+    {"知道"_big5, &KeywordFlags::kwUnderstand}, {"了解"_big5, &KeywordFlags::kwUnderstand},
+    {"會"_big5, &KeywordFlags::kwCan},          {"很"_big5, &KeywordFlags::kwVery},
+    {"很強"_big5, &KeywordFlags::kwVeryStrong}, {"很會"_big5, &KeywordFlags::kwVeryGoodAt},
+    {"不錯"_big5, &KeywordFlags::kwNotBad},     {"教你"_big5, &KeywordFlags::kwTeachYou},
 };
 
 // The what-does-it-mean phrases, which ask for a translation.
-const Big5Literal kMeaningPhrases[] = {"什麼意思", "是什麼", "意思", "何意", "整句"};
+const Big5Literal kMeaningPhrases[] = {"什麼意思"_big5, "是什麼"_big5, "意思"_big5, "何意"_big5,
+                                       "整句"_big5};
 
-const KeywordPhrase kQuestionPhrases[] = {{"嗎", &KeywordFlags::kwQuestion},
-                                          {"?", &KeywordFlags::kwQuestion}};
-
-const KeywordPhrase kTopicPhrases[] = {
-    {"病毒", &KeywordFlags::topicVirus},        {"virus", &KeywordFlags::topicVirus},
-    {"電腦", &KeywordFlags::topicComputer},     {"computer", &KeywordFlags::topicComputer},
-    {"basic", &KeywordFlags::topicBasic},       {"培基", &KeywordFlags::topicBasic},
-    {"組合語言", &KeywordFlags::topicAssembly}, {"asm", &KeywordFlags::topicAssembly},
-    {"turbo c", &KeywordFlags::topicC},         {"c語言", &KeywordFlags::topicC},
-    {"畫", &KeywordFlags::topicDrawing},        {"繪圖", &KeywordFlags::topicDrawing},
-    {"唱歌", &KeywordFlags::topicSinging},      {"跳舞", &KeywordFlags::topicDancing},
-    {"英文", &KeywordFlags::topicEnglish},      {"english", &KeywordFlags::topicEnglish},
-};
+const KeywordPhrase kQuestionPhrases[] = {{"嗎"_big5, &KeywordFlags::kwQuestion},
+                                          {"?"_big5, &KeywordFlags::kwQuestion}};
 
 template <std::size_t N>
 void raiseFound(Session& session, const KeywordPhrase (&phrases)[N]) {
@@ -59,6 +50,13 @@ void scanPersonKeywords(Session& session) {
   raiseFound(session, kQuestionPhrases);
 }
 
-void scanTopicKeywords(Session& session) { raiseFound(session, kTopicPhrases); }
+void scanTopicKeywords(Session& session) {
+  DialogueState& state = session.state;
+  int position = toInteger(state.scanPos);
+  for (const Topic& topic : kTopics)
+    for (const Big5Literal& phrase : topic.phrases)
+      if (!phrase.utf8().empty() && isAt(state.inputLine, position, phrase.text()))
+        state.flags.*topic.flag = 1;
+}
 
 }  // namespace vx

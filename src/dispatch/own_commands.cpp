@@ -7,14 +7,14 @@
 namespace vx {
 
 namespace {
-const Big5Literal kReleased = "VX_DOS Version 1.0 釋放成功";
+const Big5Literal kReleased = "VX_DOS Version 1.0 釋放成功"_big5;
 }
 
 void quitCommand(Session& session) {
   Console& console = session.console;
   console.setForeground(11);
   console.printLine({});
-  console.printLine("Thank you run vx-dos");
+  console.printLine("Thank you run vx-dos"_ascii);
   console.printLine({});
   console.printLine(kReleased);
   console.printLine({});
@@ -26,7 +26,7 @@ void versionCommand(Session& session) {
   Console& console = session.console;
   console.setForeground(11);
   console.printLine({});
-  console.printLine("VX_DOS Version 1.0");
+  console.printLine("VX_DOS Version 1.0"_ascii);
   console.setForeground(7);
   console.printLine({});
 }

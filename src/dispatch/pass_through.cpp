@@ -9,7 +9,7 @@
 namespace vx {
 
 namespace {
-const Big5Literal kZeroByteRefused = "這行裡有零字元,系統的命令列放不進去,這次不執行了";
+const Big5Literal kZeroByteRefused = "這行裡有零字元,系統的命令列放不進去,這次不執行了"_big5;
 }
 
 void captureWorkDir(Session& session) { session.state.workDir = session.shell.currentDirectory(); }

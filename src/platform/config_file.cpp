@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "state/errors.h"
+
 namespace vx {
 
 namespace {
@@ -72,20 +74,19 @@ std::optional<HostOptions> applyConfigText(std::string_view text, HostOptions op
   return options;
 }
 
-std::optional<HostOptions> readConfigFile(const std::string& path, std::string& problem) {
-  if (path.empty()) return HostOptions{};
+HostOptions readConfigFile(const std::string& path) {
+  if (path.empty()) return {};
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) return HostOptions{};
+  if (fd < 0 && errno == ENOENT) return {};
   std::optional<std::string> text = fd < 0 ? std::nullopt : contentsOf(fd);
   int error = errno;
   if (fd >= 0) ::close(fd);
-  if (!text) {
-    problem = "cannot read " + path + ": " + std::strerror(error);
-    return std::nullopt;
-  }
-  auto options = applyConfigText(*text, HostOptions{}, problem);
-  if (!options) problem = path + ":" + problem;
-  return options;
+  std::string problem;
+  if (!text) problem = "cannot read " + path + ": " + std::strerror(error);
+  auto options = text ? applyConfigText(*text, HostOptions{}, problem) : std::nullopt;
+  if (options) return *options;
+  if (text) problem = path + ":" + problem;
+  throw StartupFailure{StartupFailure::Kind::CommandLine, "vx-dos: " + problem + "\n"};
 }
 
 }  // namespace vx

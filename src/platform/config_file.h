@@ -17,8 +17,8 @@ namespace vx {
 std::optional<HostOptions> applyConfigText(std::string_view text, HostOptions options,
                                            std::string& problem);
 
-// The options of the file at `path` over the defaults; a file that is not there sets none.
-// Nothing when it cannot be read or a line is not understood; `problem` then names the file.
-std::optional<HostOptions> readConfigFile(const std::string& path, std::string& problem);
+// The options of the file at `path` over the defaults; a file that is not there sets none. One
+// that cannot be read, or has a line not understood, is a start-up failure that names the file.
+HostOptions readConfigFile(const std::string& path);
 
 }  // namespace vx

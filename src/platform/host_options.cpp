@@ -1,6 +1,9 @@
 #include "platform/host_options.h"
 
+#include <optional>
 #include <string_view>
+
+#include "state/errors.h"
 
 namespace vx {
 
@@ -46,10 +49,20 @@ const char* const kHelp =
     "       cannot be written\n"
     "  130  after Ctrl+C\n"
     "\n"
-    "At the prompt: qvx-dos quits, ver shows the version. See vx-dos(1).\n";
+    "At the prompt: qvx-dos quits, ver shows the version. A line with a comma in it is asked for\n"
+    "again; to type a comma, put the whole line between double quotes: \"Washington, D.C.||\".\n"
+    "See vx-dos(1).\n";
 
-std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& problem,
-                                            HostOptions options) {
+namespace {
+
+[[noreturn]] void notUnderstood(const std::string& problem) {
+  throw StartupFailure{StartupFailure::Kind::CommandLine,
+                       "vx-dos: " + problem + "\n" + std::string(kUsage)};
+}
+
+}  // namespace
+
+HostOptions parseHostOptions(int argc, char** argv, HostOptions options) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     // Nothing when `arg` is not `name`; an empty value when the value is missing.
@@ -59,9 +72,9 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& 
         return std::string(arg.substr(name.size() + 1));
       return std::nullopt;
     };
-    auto needsValue = [&](std::string_view name) {
-      problem = "option " + std::string(name) + " needs a value";
-      return std::nullopt;
+    auto nonEmpty = [](std::string_view name, const std::string& value) {
+      if (value.empty()) notUnderstood("option " + std::string(name) + " needs a value");
+      return value;
     };
     if (arg == "--help" || arg == "-h") {
       options.help = true;
@@ -70,18 +83,14 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& 
     } else if (arg == "--history") {
       options.history = true;
     } else if (auto charset = valueOf("--charset")) {
-      if (charset->empty()) return needsValue("--charset");
-      options.charset = *charset;
+      options.charset = nonEmpty("--charset", *charset);
     } else if (auto sound = valueOf("--sound")) {
-      if (sound->empty()) return needsValue("--sound");
-      options.sound = *sound;
+      options.sound = nonEmpty("--sound", *sound);
     } else if (auto data = valueOf("--data")) {
-      if (data->empty()) return needsValue("--data");
-      options.data = *data;
+      options.data = nonEmpty("--data", *data);
     } else {
-      problem =
-          (arg.starts_with("-") ? "unknown option " : "unexpected argument ") + std::string(arg);
-      return std::nullopt;
+      notUnderstood((arg.starts_with("-") ? "unknown option " : "unexpected argument ") +
+                    std::string(arg));
     }
   }
   return options;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 namespace vx {
@@ -16,10 +15,10 @@ struct HostOptions {
   bool version = false;
 };
 
-// The command line's options over `options` (those of the config file, say). Nothing when the
-// command line is not understood; `problem` then says which argument and why.
-std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& problem,
-                                            HostOptions options = {});
+// The command line's options over `options` (those of the config file, say). A command line that
+// is not understood is a start-up failure that names the argument and why, then shows the usage
+// line.
+HostOptions parseHostOptions(int argc, char** argv, HostOptions options = {});
 
 inline constexpr const char* kUsage =
     "usage: vx-dos [--charset NAME] [--sound auto|off|FILE.wav] [--data DIR] [--history] "

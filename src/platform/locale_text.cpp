@@ -38,9 +38,9 @@ LocaleText::LocaleText(std::shared_ptr<ForeignCharacters> foreign)
 
 std::string LocaleText::fromBig5(const Big5Text& text) {
   if (locale_)
-    if (auto local = locale_->textFromBig5(text)) return *local;
-  if (auto utf8 = utf8_.textFromBig5(text)) return *utf8;
-  return text;
+    if (auto local = locale_->textFromBig5(text.bytes())) return *local;
+  if (auto utf8 = utf8_.textFromBig5(text.bytes())) return *utf8;
+  return text.str();
 }
 
 // A text that is not in the locale's charset is taken as UTF-8, the bytes that are not UTF-8

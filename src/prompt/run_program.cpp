@@ -10,8 +10,8 @@ namespace vx {
 
 namespace {
 
-const Big5Literal kBannerTitle = "啟動 VX-DOS Version 1.0";
-const Big5Literal kBannerHint = "在提示號陪你聊天的程式,輸入 qvx-dos 結束";
+const Big5Literal kBannerTitle = "啟動 VX-DOS Version 1.0"_big5;
+const Big5Literal kBannerHint = "在提示號陪你聊天的程式,輸入 qvx-dos 結束"_big5;
 
 void showBanner(Console& console) {
   console.setForeground(11);
@@ -30,7 +30,7 @@ void runProgram(Session& session) {
   showBanner(session.console);
   captureWorkDir(session);
   for (;;) {
-    session.console.printContinuing(state.workDir + ">", TextOrigin::Outside);
+    session.console.printContinuing(state.workDir + ">"_ascii, TextOrigin::Outside);
     state.inputLine = session.console.inputFields({});
     dispatchLine(session);
   }

@@ -21,8 +21,8 @@ std::string exponentText(int exponent) {
 }  // namespace
 
 Big5Text numberText(Single value) {
-  Big5Text text = value < 0 ? "-" : " ";
-  if (value == 0) return text + "0 ";
+  std::string text = value < 0 ? "-" : " ";
+  if (value == 0) return Big5Text(text + "0 ");
 
   // The magnitude rounded to 7 significant digits, as "d.dddddde+xx".
   char buffer[32];
@@ -50,7 +50,7 @@ Big5Text numberText(Single value) {
     if (k > 1) text.append(1, '.').append(digits, 1);
     text.append(1, 'E').append(exponentText(leadExponent));
   }
-  return text.append(1, ' ');
+  return Big5Text(text.append(1, ' '));
 }
 
 }  // namespace vx

@@ -12,18 +12,19 @@ Big5Text pieceOf(const Big5Text& text, int position, int length) {
 
 int lengthOf(const Big5Text& text) { return static_cast<int>(text.size()); }
 
-Big5Text joined(const Big5Text& first, const Big5Text& second) {
+Big5Text joined(Big5Text first, const Big5Text& second) {
   if (first.size() + second.size() > kMaxTextLength) raiseError(ErrorCode::IllegalFunctionCall);
-  return first + second;
+  first += second;
+  return first;
 }
 
 bool sameText(const Big5Text& first, const Big5Text& second) { return first == second; }
 
-bool isAt(const Big5Text& line, int position, std::string_view literal) {
+bool isAt(const Big5Text& line, int position, const Big5Text& literal) {
   if (position < 1) return false;
   auto start = static_cast<std::size_t>(position - 1);
   return start <= line.size() && line.size() - start >= literal.size() &&
-         std::string_view(line).substr(start, literal.size()) == literal;
+         line.bytes().substr(start, literal.size()) == literal.bytes();
 }
 
 }  // namespace vx

@@ -16,30 +16,30 @@ struct ErrorMessage {
 };
 
 const ErrorMessage kErrorMessages[] = {
-    {ErrorCode::IllegalFunctionCall, "不正確的函數呼叫"},
-    {ErrorCode::Overflow, "超值溢位"},
-    {ErrorCode::OutOfMemory, "記憶體空間不足"},
-    {ErrorCode::SubscriptOutOfRange, "陣列註標超出範圍"},
-    {ErrorCode::DuplicateDefinition, "重覆定義"},
-    {ErrorCode::TypeMismatch, "型態不一致"},
-    {ErrorCode::OutOfStringSpace, "字串空間不足"},
-    {ErrorCode::DeviceFault, "設備有錯誤"},
-    {ErrorCode::BadFileNameOrNumber, "檔案名稱或編號錯誤"},
-    {ErrorCode::FileNotFound, "檔案找不到"},
-    {ErrorCode::BadFileMode, "檔案存取模式錯誤"},
-    {ErrorCode::FileAlreadyOpen, "檔案已開啟"},
-    {ErrorCode::DeviceIoError, "設備輸入/輸出錯誤"},
-    {ErrorCode::DiskFull, "磁碟已滿"},
-    {ErrorCode::InputPastEnd, "檔案中已無資料"},
-    {ErrorCode::TooManyFiles, "使用太多檔案"},
-    {ErrorCode::PermissionDenied, "磁片或檔案有防寫保護"},
-    {ErrorCode::DiskNotReady, "磁碟未準備好"},
-    {ErrorCode::DiskMediaError, "磁碟媒體有錯誤"},
-    {ErrorCode::PathFileAccessError, "路徑或檔案存取錯誤"},
-    {ErrorCode::PathNotFound, "路徑找不到"},
+    {ErrorCode::IllegalFunctionCall, "不正確的函數呼叫"_big5},
+    {ErrorCode::Overflow, "超值溢位"_big5},
+    {ErrorCode::OutOfMemory, "記憶體空間不足"_big5},
+    {ErrorCode::SubscriptOutOfRange, "陣列註標超出範圍"_big5},
+    {ErrorCode::DuplicateDefinition, "重覆定義"_big5},
+    {ErrorCode::TypeMismatch, "型態不一致"_big5},
+    {ErrorCode::OutOfStringSpace, "字串空間不足"_big5},
+    {ErrorCode::DeviceFault, "設備有錯誤"_big5},
+    {ErrorCode::BadFileNameOrNumber, "檔案名稱或編號錯誤"_big5},
+    {ErrorCode::FileNotFound, "檔案找不到"_big5},
+    {ErrorCode::BadFileMode, "檔案存取模式錯誤"_big5},
+    {ErrorCode::FileAlreadyOpen, "檔案已開啟"_big5},
+    {ErrorCode::DeviceIoError, "設備輸入/輸出錯誤"_big5},
+    {ErrorCode::DiskFull, "磁碟已滿"_big5},
+    {ErrorCode::InputPastEnd, "檔案中已無資料"_big5},
+    {ErrorCode::TooManyFiles, "使用太多檔案"_big5},
+    {ErrorCode::PermissionDenied, "磁片或檔案有防寫保護"_big5},
+    {ErrorCode::DiskNotReady, "磁碟未準備好"_big5},
+    {ErrorCode::DiskMediaError, "磁碟媒體有錯誤"_big5},
+    {ErrorCode::PathFileAccessError, "路徑或檔案存取錯誤"_big5},
+    {ErrorCode::PathNotFound, "路徑找不到"_big5},
 };
 
-const Big5Literal kUnprintableError = "無法列印的錯誤";
+const Big5Literal kUnprintableError = "無法列印的錯誤"_big5;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "dictionary/reference_table.h"
 #include "dictionary/translator.h"
 #include "dictionary/word_table_fixture.h"
+#include "support/big5_bytes.h"
 
 namespace vx {
 namespace {
@@ -55,7 +56,7 @@ TEST_F(IndexFileTest, ATableSeenBeforeStartsFromItsIndexFile) {
   EXPECT_EQ(indexFile().second, inode);
   expectTheReference();
 
-  std::string grown = table() + texts.table(20);  // a short tail is read on top of the index
+  std::string grown = table().str() + texts.table(20);  // a short tail is read on top of the index
   here.directory.write("vx.dat", grown);
   start();
   EXPECT_EQ(indexFile().second, inode);
@@ -64,7 +65,7 @@ TEST_F(IndexFileTest, ATableSeenBeforeStartsFromItsIndexFile) {
 
 TEST_F(IndexFileTest, AnIndexThatDoesNotMatchTheTableIsBuiltAgain) {
   auto [path, inode] = indexFile();
-  std::string changed = table();
+  std::string changed = table().str();
   changed[changed.find_first_of("abx")] = 'q';  // same size, other bytes
   here.directory.write("vx.dat", changed);
   start();
@@ -90,7 +91,7 @@ TEST_F(IndexFileTest, AnotherTablesIndexIsNotBelieved) {
 
 TEST_F(IndexFileTest, ALongTailIsIndexedAgain) {
   auto [path, inode] = indexFile();
-  here.directory.write("vx.dat", table() + texts.table(20000));
+  here.directory.write("vx.dat", table().str() + texts.table(20000));
   start();
   expectTheReference();
   EXPECT_NE(indexFile().second, inode);
@@ -101,7 +102,7 @@ TEST_F(IndexFileTest, ACacheThatCannotBeWrittenOnlyCostsTime) {
   session.indexDirectory = here.directory.path() + "/not-a-directory/cache";
   start();
   expectTheReference();
-  dialogue.say("\\\\ [stu] [learned]");
+  dialogue.say("\\\\ [stu] [learned]"_bytes);
   expectTheReference();
 }
 

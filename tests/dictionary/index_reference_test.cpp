@@ -37,14 +37,14 @@ class IndexReferenceTest : public testing::WordTableFixture,
       int length = lengthOf(line);
       LineMatches found = matchLine(state.dictionary.get(), line, length);
       LineMatches expected = testing::matchByPlainScan(line, length, reference.keys);
-      ASSERT_EQ(found.entries, expected.entries) << line;
-      ASSERT_EQ(found.endPosition, expected.endPosition) << line;
+      ASSERT_EQ(found.entries, expected.entries) << testing::readable(line);
+      ASSERT_EQ(found.endPosition, expected.endPosition) << testing::readable(line);
     }
   }
 
   // Another program's append, which starts a new line first.
   void appendAsAnotherProgram(std::string bytes) {
-    std::string before = table();
+    std::string before = table().str();
     if (!before.empty() && before.back() != '\n' && before.back() != '\x1A') bytes = "\r\n" + bytes;
     int fd = ::open(tablePath().c_str(), O_WRONLY | O_APPEND);
     ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -87,7 +87,7 @@ TEST_P(IndexReferenceTest, RandomTeachingAndOtherProgramsWritingTheTable) {
         appendAsAnotherProgram("\x1A");
         break;
       case 3: {
-        std::string bytes = table();
+        std::string bytes = table().str();
         std::size_t at =
             bytes.find_first_of("abx", static_cast<std::size_t>(texts.pick(bytes.size())));
         if (at != std::string::npos) bytes[at] = 'q';

@@ -9,14 +9,15 @@
 #include "runtime/files/channels.h"
 #include "state/big5_text.h"
 #include "state/errors.h"
+#include "support/big5_bytes.h"
 
 namespace vx::testing {
 
 // A table file read as the loading pass of the word table reads it, record by record through a
 // channel until its end: the arrays it fills (elements 0 to count + 1), or the error it ends with.
 struct ReferenceTable {
-  std::vector<Big5Text> keys{""};
-  std::vector<Big5Text> values{""};
+  std::vector<Big5Text> keys{""_bytes};
+  std::vector<Big5Text> values{""_bytes};
   std::optional<ErrorCode> error;
 };
 
@@ -24,7 +25,7 @@ inline ReferenceTable readReferenceTable(const std::string& path) {
   ReferenceTable table;
   Channels files;
   try {
-    files.openInput(path, 1);
+    files.openInput(Big5Text(path), 1);
     while (!files.atEnd(1)) {
       Big5Text key = files.readField(1);
       Big5Text value = files.readField(1);
@@ -53,13 +54,14 @@ class RandomTexts {
     };
     Big5Text text;
     int pieces = pick(maxPieces + 1);
-    for (int i = 0; i < pieces; ++i) text += kPieces[pick(sizeof kPieces / sizeof *kPieces)];
+    for (int i = 0; i < pieces; ++i)
+      text += Big5Text(std::string_view(kPieces[pick(sizeof kPieces / sizeof *kPieces)]));
     return text;
   }
   // A key: now and then empty, now and then longer than any line.
   Big5Text key() {
     int kind = pick(20);
-    if (kind == 0) return "";
+    if (kind == 0) return ""_bytes;
     if (kind == 1) {
       Big5Text longKey;
       while (longKey.size() < 300) longKey += text(4);
@@ -74,18 +76,18 @@ class RandomTexts {
     return line;
   }
   // A record as the teaching command writes it, quoted where the field rules need it.
-  Big5Text record() {
+  std::string record() {
     std::optional<Big5Text> keyField, valueField;
     while (!keyField || !valueField) {
       keyField = recordFieldOf(key());
       valueField = recordFieldOf(text(3));
     }
-    Big5Text line = *keyField + ",";
+    Big5Text line = *keyField + ","_bytes;
     line += Big5Text(14 - line.size() % 14, ' ');
-    return line + *valueField + "\r\n";
+    return (line + *valueField + "\r\n"_bytes).str();
   }
-  Big5Text table(int records) {
-    Big5Text table;
+  std::string table(int records) {
+    std::string table;
     for (int i = 0; i < records; ++i) table += record();
     return table;
   }

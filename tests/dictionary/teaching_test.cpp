@@ -4,7 +4,8 @@
 #include <sys/stat.h>
 
 #include "dictionary/word_table_fixture.h"
-#include "replies/teaching_instructions.h"
+#include "replies/topic_replies.h"
+#include "support/big5_bytes.h"
 
 namespace vx {
 namespace {
@@ -16,7 +17,7 @@ const Big5Bytes kSample = big5("apple,        蘋果\r\n");
 
 class TeachingTest : public testing::WordTableFixture {
  protected:
-  void SetUp() override { load(kSample); }
+  void SetUp() override { load(kSample.str()); }
   Big5Bytes say(const std::string& utf8) { return dialogue.sayUtf8(utf8); }
   Big5Bytes instructions() {
     testing::RecordingTerminal shown;
@@ -126,7 +127,7 @@ TEST_F(TeachingTest, TextsThatCannotReadBackAreRefused) {
   for (const std::string& line :
        {std::string("\\\\ [\"q] [v]"), std::string("\\\\ [a,\"b] [c]"),
         std::string("\\\\ [a] [b\x1A]"), std::string("\\\\ [a\tb] [c]")}) {
-    EXPECT_EQ(dialogue.say(line), refusal) << line;
+    EXPECT_EQ(dialogue.say(Big5Text(line)), refusal) << line;
     EXPECT_EQ(table(), kSample) << line;
     expectTableLeftAsLoaded();
   }
@@ -136,8 +137,8 @@ TEST_F(TeachingTest, TextsThatCannotReadBackAreRefused) {
 TEST_F(TeachingTest, ALineHoldingACarriedCharacterIsRefused) {
   const Big5Bytes refusal = screenOf("這行有 Big5 裡沒有的字,字典記不下來,這次不記了\n");
   for (const Big5Text& line :
-       {big5("\\\\ [smile] [") + "\x81\xA1]", Big5Text("\\\\ [\xFE\xFE] [x]"),
-        big5("\\\\ [smile] [笑] ") + "\xFA\xA1"}) {
+       {big5("\\\\ [smile] [") + "\x81\xA1]"_bytes, "\\\\ [\xFE\xFE] [x]"_bytes,
+        big5("\\\\ [smile] [笑] ") + "\xFA\xA1"_bytes}) {
     EXPECT_EQ(dialogue.say(line), refusal) << testing::readable(line);
     EXPECT_EQ(table(), kSample) << testing::readable(line);
     expectTableLeftAsLoaded();
@@ -151,7 +152,7 @@ TEST_F(TeachingTest, ATableWithoutAFinalLineEndGetsOne) {
   load("a,A");
   say("\\\\ [b] [B]");
   EXPECT_EQ(table(), Big5Bytes("a,A\r\nb,            B\r\n"));
-  EXPECT_EQ(values(), (std::vector<Big5Text>{"", "A", "B", ""}));
+  EXPECT_EQ(values(), (std::vector<Big5Bytes>{"", "A", "B", ""}));
 }
 
 TEST_F(TeachingTest, AKeyTaughtAgainTakesItsNewMeaningNowAndInLaterRuns) {
@@ -167,7 +168,7 @@ TEST_F(TeachingTest, AKeyTaughtAgainTakesItsNewMeaningNowAndInLaterRuns) {
   EXPECT_EQ(say("apple app||"), screenOf("> ZY\n"));
 }
 
-TEST_F(TeachingTest, ARelativeDataDirIsTakenFromTheStartDirectory) {
+TEST_F(TeachingTest, ARelativeDataDirStaysInTheDataDirectoryAfterACd) {
   mkdir((here.directory.path() + "/other").c_str(), 0755);
   testing::CurrentDirectory moved(here.directory.path() + "/other");
   say("\\\\ [b] [B]");
@@ -178,7 +179,7 @@ TEST_F(TeachingTest, ARelativeDataDirIsTakenFromTheStartDirectory) {
 
 TEST_F(TeachingTest, DataDirNamesTheTableThatTeachingWritesAndRereads) {
   session.files.closeAll();
-  load(kSample, "\"other/\"\r\n");
+  load(kSample.str(), "\"other/\"\r\n");
   mkdir((here.directory.path() + "/other").c_str(), 0755);
   say("\\\\ [b] [B]");
   EXPECT_EQ(table(), kSample);
@@ -186,14 +187,14 @@ TEST_F(TeachingTest, DataDirNamesTheTableThatTeachingWritesAndRereads) {
   EXPECT_EQ(say("apple b||"), screenOf("> B\n"));
 
   session.files.closeAll();
-  load(kSample, "other\r\n");  // no separator is added
+  load(kSample.str(), "other\r\n");  // no separator is added
   say("\\\\ [c] [C]");
   EXPECT_EQ(table("othervx.dat"), Big5Bytes("c,            C\r\n"));
 }
 
 TEST_F(TeachingTest, AMissingDataDirEndsTheRunBeforeAnythingIsShown) {
   session.files.closeAll();
-  load(kSample, "missing/\r\n");
+  load(kSample.str(), "missing/\r\n");
   EXPECT_EQ(errorOf([&] { dialogue.sayUtf8("\\\\ [b] [B]"); }), ErrorCode::PathNotFound);
   EXPECT_EQ(dialogue.takeScreen(), screenOf(""));
   EXPECT_EQ(table(), kSample);

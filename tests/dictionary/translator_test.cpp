@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "dictionary/plain_scan.h"
 #include "dictionary/word_table_fixture.h"
+#include "support/big5_bytes.h"
 
 namespace vx {
 namespace {
@@ -16,9 +19,9 @@ class TranslatorTest : public testing::WordTableFixture {
 };
 
 TEST_F(TranslatorTest, TranslatesByTheLongestKeyAtEachPosition) {
-  load(
-      big5("stu,老\r\nstudent,學生\r\na,X\r\nb,Y\r\nb,Z\r\ngood morning,早安\r\ngood,好\r\n"
-           "tiny,小\r\n學,learn\r\n,never\r\n"));
+  load(big5("stu,老\r\nstudent,學生\r\na,X\r\nb,Y\r\nb,Z\r\ngood morning,早安\r\ngood,好\r\n"
+            "tiny,小\r\n學,learn\r\n,never\r\n")
+           .str());
   struct {
     const char* line;
     const char* printed;
@@ -58,12 +61,22 @@ TEST_F(TranslatorTest, NothingHappensUnlessATranslationWasAsked) {
 
 TEST_F(TranslatorTest, TheScanReportsEachMatchAndEndsPastTheLine) {
   load("ab,1\r\nc,2\r\n");
-  for (const LineMatches& found : {matchLine(state.dictionary.get(), "abxc", 4),
-                                   testing::matchByPlainScan("abxc", 4, keys())}) {
+  for (const LineMatches& found : {matchLine(state.dictionary.get(), "abxc"_bytes, 4),
+                                   testing::matchByPlainScan("abxc"_bytes, 4, keys())}) {
     EXPECT_EQ(found.entries, (std::vector<std::uint32_t>{1, 2}));
     EXPECT_EQ(found.endPosition, 6);  // the byte after the last match is skipped too
   }
-  EXPECT_EQ(matchLine(nullptr, "abxc", 4).endPosition, 5);
+  EXPECT_EQ(matchLine(nullptr, "abxc"_bytes, 4).endPosition, 5);
+}
+
+// The translation is joined value by value, so it holds what any text holds: 32 767 bytes.
+TEST_F(TranslatorTest, ATranslationPastTheLongestTextIsTheIllegalFunctionCallError) {
+  load("a," + std::string(16384, 'x') + "\r\nb," + std::string(16383, 'y') + "\r\n");
+  const Big5Text longest = dialogue.say("a b||"_bytes);  // 32 767 bytes, in rows of 80 columns
+  EXPECT_EQ(std::count(longest.begin(), longest.end(), 'x'), 16384);
+  EXPECT_EQ(std::count(longest.begin(), longest.end(), 'y'), 16383);
+  EXPECT_EQ(errorOf([&] { dialogue.say("a a||"_bytes); }), ErrorCode::IllegalFunctionCall);
+  EXPECT_EQ(dialogue.takeScreen(), "");
 }
 
 }  // namespace

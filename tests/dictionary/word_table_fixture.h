@@ -16,14 +16,17 @@
 
 namespace vx::testing {
 
-// A dialogue whose start directory is a temporary one holding the word table given.
+// A dialogue started in a temporary directory holding the word table given, which is then its
+// data directory too.
 class WordTableFixture : public ::testing::Test {
  protected:
   void load(const std::string& table, const std::string& dataDir = "\"\"\r\n") {
     here.directory.writeWordTable(table, dataDir);
     loadDictionary(session);
   }
-  Big5Bytes table(const std::string& name = "vx.dat") const { return here.directory.read(name); }
+  Big5Bytes table(const std::string& name = "vx.dat") const {
+    return Big5Text(here.directory.read(name));
+  }
   static ErrorCode errorOf(const std::function<void()>& action) { return testing::errorOf(action); }
   // The table as the arrays a load makes: the elements 0 to the count of records + 1.
   std::vector<Big5Text> keys() const { return elements(&WordStore::key); }
@@ -39,7 +42,7 @@ class WordTableFixture : public ::testing::Test {
     std::vector<Big5Text> texts;
     std::size_t count = state.dictionary ? state.dictionary->count() : 0;
     for (std::size_t i = 0; i <= count + 1; ++i)
-      texts.emplace_back(state.dictionary ? (*state.dictionary.*text)(i) : "");
+      texts.emplace_back(Big5Text(state.dictionary ? (*state.dictionary.*text)(i) : ""));
     return texts;
   }
 };

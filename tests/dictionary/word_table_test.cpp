@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "dictionary/word_table_fixture.h"
+#include "support/big5_bytes.h"
 
 namespace vx {
 namespace {
 
-using Texts = std::vector<Big5Text>;
+using Texts = std::vector<testing::Big5Bytes>;
 
 class WordTableTest : public testing::WordTableFixture {};
 
@@ -42,7 +43,7 @@ TEST_F(WordTableTest, RecordsBecomeEntriesBetweenTwoEmptyElements) {
 }
 
 TEST_F(WordTableTest, TheLoadLeavesTheLastRecordAndChannelOneAtTheEnd) {
-  state.inputLine = "typed";
+  state.inputLine = "typed"_bytes;
   load("", "\"\"\r\n");
   EXPECT_EQ(state.inputLine, "typed");  // no record read
   session.files.closeAll();
@@ -65,7 +66,7 @@ TEST_F(WordTableTest, AMissingOrShortFileEndsTheRun) {
   EXPECT_EQ(errorOf([&] { load("a,A\r\nb\r\n"); }), ErrorCode::InputPastEnd);
 }
 
-TEST_F(WordTableTest, TheReloadReadsTheTableOfTheStartDirectory) {
+TEST_F(WordTableTest, TheReloadReadsTheTableOfTheDataDirectoryAfterACd) {
   load("a,A\r\n");
   here.directory.write("vx.dat", "a,A\r\nb,B\r\n");
   mkdir((here.directory.path() + "/elsewhere").c_str(), 0755);

@@ -34,7 +34,7 @@ class PassThroughTest : public ::testing::Test {
 
   // The screen of a run that types `lines` and then meets the end of the input.
   testing::Big5Bytes run(std::initializer_list<std::string> lines) {
-    for (const std::string& line : lines) terminal.lines.push_back(line);
+    for (const std::string& line : lines) terminal.lines.push_back(Big5Text(line));
     EXPECT_EQ(testing::errorOf([&] { runProgram(session); }), ErrorCode::InputPastEnd);
     return terminal.screen;
   }

@@ -30,7 +30,7 @@ class ConfigRunTest : public ::testing::Test {
 
 TEST_F(ConfigRunTest, TheConfigFileGivesOptionsAndTheCommandLineWins) {
   std::filesystem::create_directories(start.pathOf("named"));
-  start.write("named/vx.dat", big5("apple,        蘋果\r\n"));
+  start.write("named/vx.dat", big5("apple,        蘋果\r\n").str());
   start.write("named/vx.ph", "\r\n");
   writeConfig("# where the words are\ncharset = UTF-8\n  data = " + start.pathOf("named") + "  \n");
   auto configured = runProgram(start.path(), "apple student||\nqvx-dos\n");

@@ -39,7 +39,7 @@ TEST_F(DataDirectoryRunTest, TheUsersOwnTableIsMadeOnFirstUseAndKeepsWhatItLearn
   EXPECT_TRUE(holds(first.out, prompt() + "student||\n> 學生\n")) << first.out;
   EXPECT_TRUE(holds(first.out, prompt() + "ruler||\n> 尺\n")) << first.out;
   EXPECT_EQ(first.status, 0);
-  EXPECT_EQ(home.read("vx-dos/vx.dat"), sample("vx.dat") + big5("ruler,        尺\r\n"));
+  EXPECT_EQ(home.read("vx-dos/vx.dat"), sample("vx.dat") + big5("ruler,        尺\r\n").str());
   EXPECT_EQ(home.read("vx-dos/vx.ph"), sample("vx.ph"));
   EXPECT_TRUE(std::filesystem::is_empty(start.path()));
 
@@ -59,7 +59,7 @@ TEST_F(DataDirectoryRunTest, DataNamesTheTableAndTheBaseOfARelativeDataDir) {
   start.writeWordTable();  // passed over: the named directory is the table
   mkdir((start.path() + "/named").c_str(), 0755);
   mkdir((start.path() + "/named/more").c_str(), 0755);
-  start.write("named/vx.dat", big5("apple,        蘋果\r\n"));
+  start.write("named/vx.dat", big5("apple,        蘋果\r\n").str());
   start.write("named/vx.ph", "\"more/\"\r\n");
   auto result =
       runProgram(start.path(), "apple student||\n\\\\ [b] [B]\ncd /\n\\\\ [c] [C]\nqvx-dos\n",
@@ -84,7 +84,7 @@ TEST_F(DataDirectoryRunTest, TheHelpNamesEveryOptionFileAndVariable) {
   for (const char* part :
        {"--charset NAME", "--sound MODE", "--data DIR", "--history", "--help", "--version",
         "vx.dat", "config", "history", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME",
-        "COMSPEC", "NO_COLOR", "ESCDELAY", "LANG", "Exit status", "130"})
+        "COMSPEC", "NO_COLOR", "ESCDELAY", "LANG", "Exit status", "130", "between double quotes"})
     EXPECT_TRUE(holds(help.out, part)) << part;
   EXPECT_EQ(help.status, 0);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/foreign_characters.h"
 #include "state/big5_literal.h"
+#include "support/big5_bytes.h"
 #include "support/program_run.h"
 #include "support/pty_program.h"
 #include "support/temp_directory.h"
@@ -24,10 +25,7 @@ const std::string kPastedShown = "😀 简体字 é  caf\uFFFD .txt";
 
 class ForeignCharactersTty : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory.writeWordTable();
-    ASSERT_TRUE(program.waitForText(prompt())) << program.screen().text();
-  }
+  void SetUp() override { ASSERT_TRUE(program.waitForText(prompt())) << program.screen().text(); }
   std::string prompt() const { return directory.path() + ">"; }
   int promptColumns() const { return static_cast<int>(prompt().size()); }
   // Enter, then the next prompt after the line.
@@ -43,7 +41,7 @@ class ForeignCharactersTty : public ::testing::Test {
     EXPECT_EQ(program.waitForExit(), 0);
   }
 
-  TempDirectory directory;
+  TableDirectory directory;  // the table is there before the program starts
   PtyProgram program{directory.path()};
 };
 
@@ -100,7 +98,8 @@ TEST_F(ForeignCharactersPiped, NamesReachTheShellWhole) {
   EXPECT_TRUE(holds(result.out, prompt() + "rm café .txt\n" + prompt() + "rm caf\uFFFD .txt\n"))
       << result.out;
   // In a Big5 terminal, bytes that are no Big5 character are carried too.
-  runProgram(directory.path(), big5("rm 學生") + "\x81\x40.txt\nqvx-dos\n", {"--charset", "BIG5"});
+  runProgram(directory.path(), big5("rm 學生").str() + "\x81\x40.txt\nqvx-dos\n",
+             {"--charset", "BIG5"});
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
     if (entry.path().extension() == ".txt") left.push_back(entry.path().filename().string());

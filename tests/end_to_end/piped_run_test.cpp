@@ -15,6 +15,7 @@
 
 #include "platform/host_options.h"
 #include "state/big5_literal.h"
+#include "support/big5_bytes.h"
 #include "support/program_run.h"
 #include "support/scoped_variable.h"
 
@@ -75,7 +76,8 @@ TEST_F(PipedRunTest, EveryFixedReplyByteForByteInUtf8AndInBig5) {
   auto utf8 = runProgram(directory.path(), dialogue, {"--charset", "UTF-8", "--sound", "off"});
   EXPECT_EQ(utf8.out, expected);
   EXPECT_EQ(utf8.status, 0);
-  auto inBig5 = runProgram(directory.path(), big5(dialogue), {"--charset=BIG5", "--sound=off"});
+  auto inBig5 =
+      runProgram(directory.path(), big5(dialogue).str(), {"--charset=BIG5", "--sound=off"});
   EXPECT_EQ(inBig5.out, big5(expected));
   EXPECT_EQ(inBig5.status, 0);
 }
@@ -88,6 +90,16 @@ TEST_F(PipedRunTest, TheEndOfInputIsReportedAsAnError) {
   EXPECT_EQ(result.status, 1);
   auto again = runProgram(directory.path(), "ver\n", {"--charset", "UTF-8"});
   EXPECT_EQ(again.out, result.out);  // the location is the same in every run
+}
+
+TEST_F(PipedRunTest, ATranslationPastTheLongestTextEndsTheRunWithTheIllegalFunctionCall) {
+  directory.writeWordTable("a," + std::string(16384, 'x') + "\r\n");
+  auto result = runProgram(directory.path(), "a a||\nqvx-dos\n", {"--charset", "UTF-8"});
+  std::regex report(
+      ">a a\\|\\|\n+不正確的函數呼叫 在 模組 VX-DOS   在 位址 [0-9A-F]{4}:[0-9A-F]{4}\n$");
+  EXPECT_TRUE(std::regex_search(result.out, report)) << result.out.substr(0, 400);
+  EXPECT_EQ(result.out.find("xxx"), std::string::npos);
+  EXPECT_EQ(result.status, 1);
 }
 
 TEST_F(PipedRunTest, ACharsetThatCannotShowChineseFailsTheStartUpCheckAndSaysWhatToDo) {

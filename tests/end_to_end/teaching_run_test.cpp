@@ -6,6 +6,7 @@
 #include <string>
 
 #include "state/big5_literal.h"
+#include "support/big5_bytes.h"
 #include "support/program_run.h"
 #include "support/scoped_variable.h"
 
@@ -19,7 +20,7 @@ using testing::TempDirectory;
 
 class TeachingRunTest : public ::testing::Test {
  protected:
-  void SetUp() override { directory.writeWordTable(big5("apple,        蘋果\r\n")); }
+  void SetUp() override { directory.writeWordTable(big5("apple,        蘋果\r\n").str()); }
   std::string prompt() const { return directory.path() + ">"; }
   TempDirectory directory;
 };
@@ -114,6 +115,14 @@ TEST_F(TeachingRunTest, AMissingWordTableIsReportedWithItsNameAndDirectory) {
   empty.write("vx.dat", "");
   EXPECT_EQ(runProgram(empty.path(), "", kUtf8).err,
             "vx-dos: vx.ph not found in " + empty.path() + "\n");
+}
+
+TEST_F(TeachingRunTest, TeachingUnderAMissingDirectoryNamesTheFileAndTheMissingDirectory) {
+  directory.write("vx.ph", "/nonexistent/dir/\r\n");
+  auto result = runProgram(directory.path(), "\\\\ [ruler] [尺]\n", kUtf8);
+  EXPECT_TRUE(holds(result.out, "\n路徑找不到 在 模組 VX-DOS")) << result.out;
+  EXPECT_EQ(result.err, "vx-dos: /nonexistent/dir/vx.dat: there is no directory /nonexistent\n");
+  EXPECT_EQ(result.status, 1);
 }
 
 }  // namespace

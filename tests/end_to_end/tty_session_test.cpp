@@ -141,17 +141,6 @@ TEST_F(TtySession, TwoByteCharacterNeverStartsInColumn80) {
   quit();
 }
 
-TEST_F(TtySession, KeysTypedWhileTheTunePlaysWaitUnseenForThePrompt) {
-  program.type("你會唱歌嗎\r");
-  ASSERT_TRUE(program.waitForText("只會唱'我的家'"));
-  program.type("ver\r");  // Enter included
-  ASSERT_TRUE(program.waitForText("VX_DOS Version 1.0", 10s));
-  std::string screen = program.screen().text();
-  EXPECT_NE(screen.find("只會唱'我的家'\n" + directory.prompt() + "ver\n"), std::string::npos)
-      << screen;
-  quit();
-}
-
 TEST_F(TtySession, LongLineEditedInTheMiddle) {
   std::string typed;
   for (int i = 0; i < 120; ++i) typed += static_cast<char>('a' + i % 26);
@@ -345,6 +334,24 @@ TEST(TtyEnds, EverySignalThatEndsTheProgramRestoresTheTerminalFirst) {
     EXPECT_EQ(program.waitForExit(), 128 + signal) << strsignal(signal);
     EXPECT_TRUE(sameSettings(program.settings(), program.initialSettings())) << strsignal(signal);
   }
+}
+
+// No sound device, and the program's clock seven times as fast: the tune takes a second.
+TEST(TtyTune, KeysTypedWhileTheTunePlaysWaitUnseenForThePrompt) {
+  StartDirectory directory;
+  PtyProgram program(directory.path(), {}, {},
+                     {"SDL_AUDIODRIVER=none-such", "VX_DOS_CLOCK_RATE=7"});
+  ASSERT_TRUE(program.waitForText(directory.prompt()));
+  program.type("你會唱歌嗎\r");
+  ASSERT_TRUE(program.waitForText("只會唱'我的家'"));
+  program.type("ver\r");  // Enter included
+  ASSERT_TRUE(program.waitForText("VX_DOS Version 1.0", 10s));
+  std::string screen = program.screen().text();
+  EXPECT_NE(screen.find("只會唱'我的家'\n" + directory.prompt() + "ver\n"), std::string::npos)
+      << screen;
+  program.type("qvx-dos\r");
+  EXPECT_EQ(program.waitForExit(), 0);
+  EXPECT_TRUE(sameSettings(program.settings(), program.initialSettings()));
 }
 
 TEST(TtyEnds, TerminationWhileTheTunePlaysStopsItAndEndsTheRunAtOnce) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "state/errors.h"
 #include "support/temp_directory.h"
 
 namespace vx {
@@ -46,15 +47,21 @@ TEST(ConfigFile, ALineNotUnderstoodIsNamedWithWhatIsWrong) {
 
 TEST(ConfigFile, TheFileIsNamedInItsProblemsAndNoneIsNoProblem) {
   TempDirectory directory;
-  std::string problem;
-  auto none = readConfigFile(directory.pathOf("config"), problem);
-  ASSERT_TRUE(none);
-  EXPECT_EQ(none->sound, "auto");
+  EXPECT_EQ(readConfigFile(directory.pathOf("config")).sound, "auto");
+  auto failureOf = [](const std::string& path) {
+    try {
+      readConfigFile(path);
+    } catch (const StartupFailure& failure) {
+      EXPECT_EQ(failure.kind, StartupFailure::Kind::CommandLine);
+      return failure.message;
+    }
+    return std::string("no failure");
+  };
   directory.write("config", "sound = off\nvolume = 3\n");
-  EXPECT_FALSE(readConfigFile(directory.pathOf("config"), problem));
-  EXPECT_EQ(problem, directory.pathOf("config") + ":2: unknown option volume");
-  EXPECT_FALSE(readConfigFile(directory.path(), problem));
-  EXPECT_EQ(problem, "cannot read " + directory.path() + ": Is a directory");
+  EXPECT_EQ(failureOf(directory.pathOf("config")),
+            "vx-dos: " + directory.pathOf("config") + ":2: unknown option volume\n");
+  EXPECT_EQ(failureOf(directory.path()),
+            "vx-dos: cannot read " + directory.path() + ": Is a directory\n");
 }
 
 }  // namespace

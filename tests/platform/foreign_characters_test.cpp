@@ -23,8 +23,8 @@ TEST(ForeignCharactersTest, ACharacterKeepsTheCodeItGotFirst) {
   Big5Text latin1 = *table.codeFor(ForeignCharacters::rawByte(0xE9));
   EXPECT_NE(smile, latin1);
   EXPECT_EQ(table.codeFor(U'😀'), smile);
-  EXPECT_EQ(table.originalOf(smile), U'😀');
-  EXPECT_EQ(ForeignCharacters::rawByteOf(*table.originalOf(latin1)), 0xE9);
+  EXPECT_EQ(table.originalOf(smile.bytes()), U'😀');
+  EXPECT_EQ(ForeignCharacters::rawByteOf(*table.originalOf(latin1.bytes())), 0xE9);
   EXPECT_EQ(ForeignCharacters::rawByteOf(U'é'), std::nullopt);
   // Texts that are no code of this run.
   for (const char* text : {"\xA4\xA4", "\x81\x40", "\x81\xA3", "\x81", "a"})
@@ -44,7 +44,7 @@ TEST(ForeignCharactersTest, NoByteScanReadsACharacterIntoACode) {
   std::set<unsigned char> firsts, seconds;
   for (const Big5Text& code : codes) {
     ASSERT_EQ(code.size(), 2u);
-    EXPECT_FALSE(convertWith(big5, code)) << +code[0] << " " << +code[1];
+    EXPECT_FALSE(convertWith(big5, code.bytes())) << +code[0] << " " << +code[1];
     firsts.insert(static_cast<unsigned char>(code[0]));
     seconds.insert(static_cast<unsigned char>(code[1]));
   }

@@ -12,6 +12,7 @@
 
 #include "state/big5_literal.h"
 #include "state/errors.h"
+#include "support/big5_bytes.h"
 #include "support/captured_output.h"
 #include "support/current_directory.h"
 #include "support/scoped_variable.h"
@@ -45,18 +46,19 @@ class SystemShellTest : public ::testing::Test {
 TEST_F(SystemShellTest, TheProgramFollowsTheDirectoryTheLineEndsIn) {
   mkdir("sub", 0755);
   EXPECT_EQ(shell.currentDirectory(), here.directory.path());
-  shell.run("cd sub");
+  shell.run("cd sub"_bytes);
   EXPECT_EQ(cwd(), path("sub"));
   EXPECT_EQ(shell.currentDirectory(), path("sub"));
-  shell.run("echo here > file; cd ..");
+  shell.run("echo here > file; cd .."_bytes);
   EXPECT_EQ(here.directory.read("sub/file"), "here\n");
   EXPECT_EQ(shell.currentDirectory(), here.directory.path());
-  shell.run("cd /nonexistent-directory 2>/dev/null");
+  shell.run("cd /nonexistent-directory 2>/dev/null"_bytes);
   EXPECT_EQ(cwd(), here.directory.path());
 }
 
 TEST_F(SystemShellTest, TheLineSeesNoReportDescriptorAndItsOutputIsUntouched) {
-  shell.run("printf 'a\\nb' > out; ls /proc/self/fd/9 >> out 2>/dev/null; echo \"$0 $#\" >> out");
+  shell.run(
+      "printf 'a\\nb' > out; ls /proc/self/fd/9 >> out 2>/dev/null; echo \"$0 $#\" >> out"_bytes);
   EXPECT_EQ(here.directory.read("out"), "a\nb/bin/sh 0\n");
 }
 
@@ -65,21 +67,21 @@ TEST_F(SystemShellTest, TheReportLeavesNothingBehind) {
   {
     testing::ScopedVariable temporary("TMPDIR", path("tmp"));
     SystemShell own{text};
-    own.run("true");
+    own.run("true"_bytes);
   }
   EXPECT_TRUE(std::filesystem::is_empty(path("tmp")));
   // Without a private directory the line still runs, and the program stays where it is.
   testing::ScopedVariable missing("TMPDIR", path("missing"));
   mkdir("sub", 0755);
   SystemShell without{text};
-  without.run("echo ran > out; cd sub");
+  without.run("echo ran > out; cd sub"_bytes);
   EXPECT_EQ(here.directory.read("out"), "ran\n");
   EXPECT_EQ(cwd(), here.directory.path());
 }
 
 TEST_F(SystemShellTest, ALongLineRunsWhole) {
   std::string word(240, 'w');
-  shell.run("echo " + word + " > out");
+  shell.run(Big5Text("echo " + word + " > out"));
   EXPECT_EQ(here.directory.read("out"), word + "\n");
 }
 
@@ -90,14 +92,14 @@ TEST_F(SystemShellTest, ChineseTextReachesTheShellInTheLocalesCharset) {
 
 TEST_F(SystemShellTest, TheInterruptKeyReachesTheLineNotTheProgram) {
   // The shell takes SIGINT as it would from the terminal; the program, waiting, ignores it.
-  shell.run("kill -INT $PPID; echo waited > out; kill -INT $$; echo alive >> out");
+  shell.run("kill -INT $PPID; echo waited > out; kill -INT $$; echo alive >> out"_bytes);
   EXPECT_EQ(here.directory.read("out"), "waited\n");
 }
 
 TEST_F(SystemShellTest, AnInterpreterThatCannotStartIsAnIllegalFunctionCall) {
   setenv("COMSPEC", path("no-such-shell").c_str(), 1);
   try {
-    shell.run("echo x");
+    shell.run("echo x"_bytes);
     ADD_FAILURE() << "ran";
   } catch (const RunError& error) {
     EXPECT_EQ(error.code, ErrorCode::IllegalFunctionCall);
@@ -114,7 +116,7 @@ TEST_F(SystemShellTest, ComspecNamesTheInterpreter) {
                        "#!/bin/sh\necho used >> " + path("log") + "\nexec /bin/sh \"$@\"\n");
   chmod(wrapper.c_str(), 0755);
   setenv("COMSPEC", wrapper.c_str(), 1);
-  shell.run("echo ran > out");
+  shell.run("echo ran > out"_bytes);
   unsetenv("COMSPEC");
   EXPECT_EQ(here.directory.read("log"), "used\n");
   EXPECT_EQ(here.directory.read("out"), "ran\n");
@@ -122,24 +124,24 @@ TEST_F(SystemShellTest, ComspecNamesTheInterpreter) {
 
 TEST_F(SystemShellTest, ADirectoryThatDisappearsLeavesTheProgramUsable) {
   mkdir("gone", 0755);
-  shell.run("cd gone");
-  shell.run("rmdir ../gone");
-  shell.run("echo still > " + path("out"));
+  shell.run("cd gone"_bytes);
+  shell.run("rmdir ../gone"_bytes);
+  shell.run(Big5Text("echo still > " + path("out")));
   EXPECT_EQ(here.directory.read("out"), "still\n");
-  shell.run("cd /");
+  shell.run("cd /"_bytes);
   EXPECT_EQ(cwd(), "/");
   EXPECT_EQ(shell.currentDirectory(), "/");
 }
 
 TEST_F(SystemShellTest, ALineThatEndsTheShellEarlyStillReportsItsDirectory) {
   mkdir("sub", 0755);
-  shell.run("cd sub; exit 3");
+  shell.run("cd sub; exit 3"_bytes);
   EXPECT_EQ(cwd(), path("sub"));
   EXPECT_EQ(shell.currentDirectory(), path("sub"));
 }
 
 TEST_F(SystemShellTest, TheInterpretersMessagesReadAsForTheLineAlone) {
-  shell.run("no-such-command-here 2> err");
+  shell.run("no-such-command-here 2> err"_bytes);
   EXPECT_EQ(here.directory.read("err"), "/bin/sh: 1: no-such-command-here: not found\n");
 }
 
@@ -148,14 +150,16 @@ TEST_F(SystemShellTest, TheInterpreterSeesTheLineAsItWouldAloneWhateverItEndsWit
        {"cd \\", "echo a\\", "echo \"open", "echo 'open", "echo shown # and a comment", "cat <<EOF",
         "cat <<EOF; echo after", "echo $(", "no-such-command-here"}) {
     std::string alone = testing::writtenTo({1, 2}, [&] { runPlain(line); });
-    EXPECT_EQ(testing::writtenTo({1, 2}, [&] { shell.run(line); }), alone) << line;
+    EXPECT_EQ(testing::writtenTo({1, 2}, [&] { shell.run(Big5Text(std::string_view(line))); }),
+              alone)
+        << line;
     EXPECT_EQ(cwd(), here.directory.path()) << line;
   }
   mkdir("sub", 0755);
   for (const char* line : {"cd sub # a comment", "cd sub; cat <<EOF", "cd sub \\"}) {
-    shell.run(line);
+    shell.run(Big5Text(std::string_view(line)));
     EXPECT_EQ(shell.currentDirectory(), path("sub")) << line;
-    shell.run("cd ..");
+    shell.run("cd .."_bytes);
   }
 }
 

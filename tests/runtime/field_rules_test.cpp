@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "state/big5_literal.h"
+#include "support/big5_bytes.h"
 
 namespace vx {
 namespace {
@@ -38,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FieldRulesTest, TwoByteCharactersHideTheBytesInside) {
   // A lead byte followed by a comma byte is one character, not a field end.
-  Big5Text line = "a\x81,b";
+  Big5Text line = "a\x81,b"_bytes;
   auto fields = splitFields(line);
   ASSERT_TRUE(fields);
   EXPECT_EQ(fields->size(), 1u);

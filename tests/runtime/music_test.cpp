@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "state/errors.h"
+#include "support/big5_bytes.h"
 #include "support/fake_services.h"
 #include "support/raised_error.h"
 
@@ -18,9 +19,9 @@ static void PrintTo(const Tone& tone, std::ostream* out) {
 
 namespace {
 
-std::vector<Tone> parsed(const Big5Text& music) {
+std::vector<Tone> parsed(std::string_view music) {
   MusicSettings settings;
-  return parseMusic(music, settings);
+  return parseMusic(Big5Text(music), settings);
 }
 
 TEST(ParseMusicTest, TheProgramsTune) {
@@ -104,17 +105,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, InvalidMusicTest,
 
 TEST(ParseMusicTest, SettingsCarryOverToLaterStrings) {
   MusicSettings settings;
-  parseMusic("T240 O5 MS L8", settings);
+  parseMusic("T240 O5 MS L8"_bytes, settings);
   EXPECT_EQ(settings.tempo, 240);
   EXPECT_EQ(settings.octave, 5);
   EXPECT_EQ(settings.length, 8);
   EXPECT_EQ(settings.articulation, Articulation::Staccato);
-  EXPECT_EQ(parseMusic("C", settings), (std::vector<Tone>{{2093, 37}, {0, 12}}));
+  EXPECT_EQ(parseMusic("C"_bytes, settings), (std::vector<Tone>{{2093, 37}, {0, 12}}));
 }
 
 TEST(ParseMusicTest, AnInvalidStringChangesNoSetting) {
   MusicSettings settings;
-  EXPECT_THROW(parseMusic("T240 O5 MB X", settings), RunError);
+  EXPECT_THROW(parseMusic("T240 O5 MB X"_bytes, settings), RunError);
   EXPECT_EQ(settings.tempo, 120);
   EXPECT_EQ(settings.octave, 4);
   EXPECT_TRUE(settings.foreground);
@@ -123,8 +124,8 @@ TEST(ParseMusicTest, AnInvalidStringChangesNoSetting) {
 TEST(MusicPlayerTest, PlaysEachStringInTheForeground) {
   testing::RecordingToneSink sink;
   MusicPlayer player(sink);
-  player.playMusic("cdeffggegfefde");
-  player.playMusic("cdeffggegfefde");
+  player.playMusic("cdeffggegfefde"_bytes);
+  player.playMusic("cdeffggegfefde"_bytes);
   ASSERT_EQ(sink.played.size(), 2u);
   EXPECT_EQ(sink.played[0].size(), 28u);
   EXPECT_EQ(sink.played[1], sink.played[0]);
@@ -134,13 +135,13 @@ TEST(MusicPlayerTest, PlaysEachStringInTheForeground) {
 TEST(MusicPlayerTest, BackgroundModeLastsUntilChanged) {
   testing::RecordingToneSink sink;
   MusicPlayer player(sink);
-  player.playMusic("MB C");
+  player.playMusic("MB C"_bytes);
   EXPECT_FALSE(sink.lastForeground);
-  player.playMusic("C");
+  player.playMusic("C"_bytes);
   EXPECT_FALSE(sink.lastForeground);
-  player.playMusic("MF C");
+  player.playMusic("MF C"_bytes);
   EXPECT_TRUE(sink.lastForeground);
-  EXPECT_THROW(player.playMusic("Z"), RunError);
+  EXPECT_THROW(player.playMusic("Z"_bytes), RunError);
   EXPECT_EQ(sink.played.size(), 3u);
   player.stop();
   EXPECT_EQ(sink.stops, 1);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/big5_bytes.h"
+
 namespace vx {
 namespace {
 

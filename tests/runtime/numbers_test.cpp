@@ -41,7 +41,7 @@ void PrintTo(const Outcome& outcome, std::ostream* out) {
 }
 
 struct ValueCase {
-  std::string text;  // Big5 bytes
+  testing::Big5Bytes text;
   double value;
 };
 
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"1e-99999999999999999999", 0}));
 
 struct ErrorCase {
-  std::string text;  // Big5 bytes
+  testing::Big5Bytes text;
   ErrorCode code;
 };
 
@@ -175,8 +175,8 @@ TEST(NumericValueTest, EveryFullWidthFormActsAsItsAsciiCharacter) {
       std::string ascii = pattern;
       ascii.replace(at, 1, 1, static_cast<char>(c - 0xFEE0));
       std::string fullWidth = pattern;
-      fullWidth.replace(at, 1, wide);
-      EXPECT_EQ(outcomeOf(fullWidth), outcomeOf(ascii)) << ascii;
+      fullWidth.replace(at, 1, wide.str());
+      EXPECT_EQ(outcomeOf(Big5Text(fullWidth)), outcomeOf(Big5Text(ascii))) << ascii;
     }
   }
   EXPECT_GE(compared, 80);

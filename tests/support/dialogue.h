@@ -43,7 +43,7 @@ struct Dialogue {
   Big5Bytes sayUtf8(std::string_view utf8) { return say(big5(utf8)); }
   // The screen since the last call.
   Big5Bytes takeScreen() {
-    Big5Text text = terminal.screen.substr(taken_);
+    Big5Text text(terminal.screen.substr(taken_));
     taken_ = terminal.screen.size();
     return text;
   }

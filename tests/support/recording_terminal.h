@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/screen/terminal.h"
+#include "support/big5_bytes.h"
 
 namespace vx::testing {
 
@@ -35,7 +36,7 @@ class RecordingTerminal : public Terminal {
   std::string screen;
   std::string shown;  // the part of `screen` written as characters only
   std::vector<std::pair<std::size_t, int>> colours;  // screen offset, colour
-  std::deque<Big5Text> lines;
+  std::deque<Big5Bytes> lines;
   int keyWaits = 0;
   int keyRequests = 0;
   int flushes = 0;

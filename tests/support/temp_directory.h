@@ -41,7 +41,7 @@ class TempDirectory {
     return bytes.str();
   }
   // The pair of files a run loads at its start; by default one record and no data directory.
-  void writeWordTable(const std::string& table = big5("student,      學生\r\n"),
+  void writeWordTable(const std::string& table = big5("student,      學生\r\n").str(),
                       const std::string& dataDir = "\"\"\r\n") const {
     write("vx.dat", table);
     write("vx.ph", dataDir);
@@ -49,6 +49,12 @@ class TempDirectory {
 
  private:
   std::string path_;
+};
+
+// A directory that holds the one-word table before anything else is made, so a program started
+// in it finds the table at once.
+struct TableDirectory : TempDirectory {
+  TableDirectory() { writeWordTable(); }
 };
 
 }  // namespace vx::testing

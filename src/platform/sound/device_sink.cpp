@@ -2,7 +2,6 @@
 
 #if VX_HAVE_SDL2
 
-#include <SDL.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -16,16 +15,11 @@
 
 #include "platform/sound/ending_wait.h"
 #include "platform/sound/pcm_render.h"
-
-#if VX_HAVE_ALSA
-#include <alsa/asoundlib.h>
-#endif
+#include "platform/sound/sdl_library.h"
 
 namespace vx {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // How long opening the device may take before it counts as failed, and how long a stop waits for
 // the device to close.
@@ -40,18 +34,14 @@ constexpr double kSlowPace = 1.5;
 // once it has taken the silence it holds nothing of the tune and can be closed.
 constexpr std::size_t kTailBuffers = 4;
 
-#if VX_HAVE_ALSA
-// The ALSA library reports every failed open on stderr; a machine without sound says nothing.
-void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-#endif
-
 }  // namespace
 
 // One tune on the device. The worker thread owns the device; the player only waits on `changed`.
 struct DeviceToneSink::Playback {
   enum class Stage { Opening, Playing, Failed, Done };
 
-  explicit Playback(std::vector<Tone> queue) : renderer(std::move(queue)) {}
+  Playback(Clock& clock, const SdlAudio& sdl, std::vector<Tone> queue)
+      : clock(clock), sdl(sdl), renderer(std::move(queue)) {}
 
   void moveTo(Stage next) {
     std::lock_guard lock(mutex);
@@ -59,6 +49,8 @@ struct DeviceToneSink::Playback {
     changed.notify_all();
   }
 
+  Clock& clock;
+  const SdlAudio sdl;
   // Used by the audio callback alone once the device plays.
   ToneRenderer renderer;
   std::size_t tailLeft = 0;  // samples of the silence after the tune not yet taken
@@ -68,7 +60,7 @@ struct DeviceToneSink::Playback {
   std::condition_variable changed;
   Stage stage = Stage::Opening;
   std::size_t tailSamples = 0;  // set before the stage becomes Playing
-  Clock::time_point firstTake;
+  Clock::Instant firstTake;
   bool stopAsked = false;
   bool drained = false;  // the tune and the silence after it have gone to the device
 };
@@ -81,7 +73,7 @@ void fillDeviceBuffer(void* userdata, Uint8* stream, int length) {
   auto* playback = static_cast<Playback*>(userdata);
   const bool first = !playback->taking;
   playback->taking = true;
-  const auto now = Clock::now();
+  const auto now = playback->clock.now();
   std::span out(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / 2);
   std::size_t count = playback->renderer.render(out);
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(count), out.end(), std::int16_t{0});
@@ -98,8 +90,9 @@ void fillDeviceBuffer(void* userdata, Uint8* stream, int length) {
 }
 
 void openAndPlay(const std::shared_ptr<Playback>& playback) {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  const SdlAudio& sdl = playback->sdl;
+  sdl.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (sdl.initSubSystem(SDL_INIT_AUDIO) != 0) {
     playback->moveTo(Playback::Stage::Failed);
     return;
   }
@@ -112,28 +105,29 @@ void openAndPlay(const std::shared_ptr<Playback>& playback) {
   wanted.userdata = playback.get();
   SDL_AudioSpec obtained{};
   // No changes allowed: SDL converts to whatever the device takes.
-  SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  SDL_AudioDeviceID device = sdl.openAudioDevice(nullptr, 0, &wanted, &obtained, 0);
   if (device == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl.quitSubSystem(SDL_INIT_AUDIO);
     playback->moveTo(Playback::Stage::Failed);
     return;
   }
   playback->tailLeft = playback->tailSamples = kTailBuffers * obtained.samples;
   playback->moveTo(Playback::Stage::Playing);
-  SDL_PauseAudioDevice(device, 0);
+  sdl.pauseAudioDevice(device, 0);
   {
     std::unique_lock lock(playback->mutex);
     playback->changed.wait(lock, [&] { return playback->stopAsked || playback->drained; });
   }
   // Closing drops what the device still holds: after the tail that is silence.
-  SDL_CloseAudioDevice(device);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  sdl.closeAudioDevice(device);
+  sdl.quitSubSystem(SDL_INIT_AUDIO);
   playback->moveTo(Playback::Stage::Done);
 }
 
 void runPlayback(const std::shared_ptr<Playback>& playback) {
   openAndPlay(playback);
-  SDL_TLSCleanup();  // SDL keeps its error text per thread, and this thread is not one of SDL's
+  playback->sdl
+      .tlsCleanup();  // SDL keeps its error text per thread, and this thread is not one of SDL's
 }
 
 // The worker and the audio thread it makes take no signals: those belong to the main thread.
@@ -155,11 +149,8 @@ bool startWorker(const std::shared_ptr<Playback>& playback) {
 
 bool deviceSoundBuilt() { return true; }
 
-DeviceToneSink::DeviceToneSink() {
-#if VX_HAVE_ALSA
-  snd_lib_error_set_handler(ignoreAlsaError);
-#endif
-}
+DeviceToneSink::DeviceToneSink(Clock& clock, const char* library)
+    : clock_(clock), library_(library), fallback_(clock) {}
 
 DeviceToneSink::~DeviceToneSink() { stop(); }
 
@@ -169,17 +160,24 @@ void DeviceToneSink::play(const std::vector<Tone>& queue, bool foreground) {
     fallback_.play(queue, foreground);
     return;
   }
-  const auto start = Clock::now();
-  const auto length = std::chrono::duration_cast<Clock::duration>(
+  const auto start = clock_.now();
+  const auto length = std::chrono::duration_cast<Clock::Duration>(
       std::chrono::duration<double>(queueSeconds(queue)));
-  auto playback = std::make_shared<Playback>(queue);
+  if (!sdl_)
+    if (auto sdl = loadSdlAudio(library_)) sdl_ = std::make_unique<const SdlAudio>(*sdl);
+  if (!sdl_) {
+    silent_ = true;
+    fallback_.play(queue, foreground);
+    return;
+  }
+  auto playback = std::make_shared<Playback>(clock_, *sdl_, queue);
   if (!startWorker(playback)) {
     silent_ = true;
     fallback_.play(queue, foreground);
     return;
   }
   std::unique_lock lock(playback->mutex);
-  waitUnlessEnding(playback->changed, lock, start + kOpenLimit,
+  waitUnlessEnding(clock_, playback->changed, lock, start + kOpenLimit,
                    [&] { return playback->stage != Playback::Stage::Opening; });
   if (playback->stage != Playback::Stage::Playing) {
     // Failed, or still opening: a device that opens late closes again at once.
@@ -187,16 +185,16 @@ void DeviceToneSink::play(const std::vector<Tone>& queue, bool foreground) {
     playback->changed.notify_all();
     lock.unlock();
     silent_ = true;
-    if (foreground) sleepUnlessEnding(start + length);
+    if (foreground) clock_.sleepUntil(start + length);
     return;
   }
   current_ = playback;
   if (!foreground) return;
-  const auto tail = std::chrono::duration_cast<Clock::duration>(
+  const auto tail = std::chrono::duration_cast<Clock::Duration>(
       std::chrono::duration<double>(static_cast<double>(playback->tailSamples) / kSampleRate));
-  const auto deadline = Clock::now() + kStartRoom +
-                        std::chrono::duration_cast<Clock::duration>((length + tail) * kSlowPace);
-  bool done = waitUnlessEnding(playback->changed, lock, deadline,
+  const auto deadline = clock_.now() + kStartRoom +
+                        std::chrono::duration_cast<Clock::Duration>((length + tail) * kSlowPace);
+  bool done = waitUnlessEnding(clock_, playback->changed, lock, deadline,
                                [&] { return playback->stage == Playback::Stage::Done; });
   if (!done && endingSignalNoted()) return;  // the run ends, and its stop closes the device
   current_.reset();
@@ -210,7 +208,7 @@ void DeviceToneSink::play(const std::vector<Tone>& queue, bool foreground) {
   // taken the whole tune long before it has sounded it.
   const auto sounded = std::min(playback->firstTake + length, deadline);
   lock.unlock();
-  sleepUnlessEnding(sounded);
+  clock_.sleepUntil(sounded);
 }
 
 void DeviceToneSink::stop() {
@@ -233,7 +231,10 @@ namespace vx {
 struct DeviceToneSink::Playback {};
 
 bool deviceSoundBuilt() { return false; }
-DeviceToneSink::DeviceToneSink() : silent_(true) {}
+struct SdlAudio {};
+
+DeviceToneSink::DeviceToneSink(Clock& clock, const char* library)
+    : clock_(clock), library_(library), fallback_(clock), silent_(true) {}
 DeviceToneSink::~DeviceToneSink() = default;
 void DeviceToneSink::play(const std::vector<Tone>& queue, bool foreground) {
   fallback_.play(queue, foreground);

@@ -35,9 +35,9 @@ EditorRenderer::EditorRenderer(ScreenOutput& screen, Big5Text promptRow, int sta
 void EditorRenderer::setColumns(int columns) {
   columns_ = std::max(columns, kNarrowestTerminal);
   Pen rowStart{{0, 0}, 0};
-  int unknown = startColumn_ - layOut(promptRow_, rowStart).end.consoleColumn;
+  int unknown = startColumn_ - layOut(promptRow_.bytes(), rowStart).end.consoleColumn;
   leadText_ = Big5Text(static_cast<std::size_t>(std::max(unknown, 0)), ' ') + promptRow_;
-  lead_ = layOut(leadText_, rowStart);
+  lead_ = layOut(leadText_.bytes(), rowStart);
   lead_.end.consoleColumn = startColumn_;
 }
 
@@ -144,9 +144,9 @@ void EditorRenderer::writeChanges(const Big5Text& line, const Layout& next, cons
             (oldCell->place.row == cell.place.row && oldCell->place.column < cell.place.column)))
       ++oldCell;
     bool shown = oldCell != old.cells.end() && oldCell->place == cell.place &&
-                 std::string_view(drawn_).substr(oldCell->offset, oldCell->length) ==
-                     std::string_view(line).substr(cell.offset, cell.length);
-    if (!shown) rewrite(line, cell);
+                 drawn_.bytes().substr(oldCell->offset, oldCell->length) ==
+                     line.bytes().substr(cell.offset, cell.length);
+    if (!shown) rewrite(line.bytes(), cell);
     end = cell.end;
   }
   eraseBehind(end);
@@ -160,16 +160,16 @@ void EditorRenderer::writeChanges(const Big5Text& line, const Layout& next, cons
 // start of a row, the prompt row and the line start again on a new row. Characters added are
 // written on, each console row on a row of its own.
 void EditorRenderer::drawAtEnd(const Big5Text& line) {
-  Layout old = layOutLine(drawn_);
+  Layout old = layOutLine(drawn_.bytes());
   auto stays = [&](const Cell& cell) {
     return cell.offset + cell.length <= line.size() &&
-           std::string_view(line).substr(cell.offset, cell.length) ==
-               std::string_view(drawn_).substr(cell.offset, cell.length);
+           line.bytes().substr(cell.offset, cell.length) ==
+               drawn_.bytes().substr(cell.offset, cell.length);
   };
   std::size_t kept = 0;
   while (kept < old.cells.size() && stays(old.cells[kept])) ++kept;
   std::size_t keptBytes = kept < old.cells.size() ? old.cells[kept].offset : drawn_.size();
-  Pen keptEnd = layOutLine(std::string_view(drawn_).substr(0, keptBytes)).end;
+  Pen keptEnd = layOutLine(drawn_.bytes().substr(0, keptBytes)).end;
   bool takesBack = kept < old.cells.size();
   if (takesBack && (keptEnd.at.row != old.end.at.row || old.end.at.column >= columns_)) {
     screen_.writeControl("\r\n");
@@ -181,11 +181,11 @@ void EditorRenderer::drawAtEnd(const Big5Text& line) {
     screen_.writeControl(back + std::string(back.size(), ' ') + back);
   }
   int row = keptEnd.at.row;
-  for (const Cell& cell : layOutLine(line).cells) {
+  for (const Cell& cell : layOutLine(line.bytes()).cells) {
     if (cell.offset < keptBytes) continue;
     if (cell.place.row != row) screen_.writeControl("\r\n");
     row = cell.place.row;
-    screen_.writeShown(std::string_view(line).substr(cell.offset, cell.length));
+    screen_.writeShown(line.bytes().substr(cell.offset, cell.length));
   }
 }
 
@@ -204,8 +204,8 @@ void EditorRenderer::rewrite(std::string_view text, const Cell& cell) {
 void EditorRenderer::draw(const Big5Text& line, std::size_t cursor, bool beep) {
   if (beep) screen_.write("\a");
   if (movesCursor_) {
-    Layout next = layOutLine(line);
-    writeChanges(line, next, layOutLine(drawn_));
+    Layout next = layOutLine(line.bytes());
+    writeChanges(line, next, layOutLine(drawn_.bytes()));
     moveTo(insertionPlace(next, cursor));
   } else {
     drawAtEnd(line);
@@ -217,20 +217,20 @@ void EditorRenderer::draw(const Big5Text& line, std::size_t cursor, bool beep) {
 
 void EditorRenderer::finish() {
   if (movesCursor_) {
-    Layout layout = layOutLine(drawn_);
+    Layout layout = layOutLine(drawn_.bytes());
     // Only writing a full row's last character again puts the cursor behind it.
     if (layout.end.at.column < columns_)
       moveTo(layout.end.at);
     else if (!layout.cells.empty())
-      rewrite(drawn_, layout.cells.back());
+      rewrite(drawn_.bytes(), layout.cells.back());
     else if (!lead_.cells.empty())
-      rewrite(leadText_, lead_.cells.back());
+      rewrite(leadText_.bytes(), lead_.cells.back());
   }
   screen_.flush();
 }
 
 void EditorRenderer::drawFromRowStart() {
-  screen_.writeShown(leadText_);
+  screen_.writeShown(leadText_.bytes());
   at_ = lead_.end.at;
   rows_ = at_.row;
   Big5Text line = std::move(drawn_);
@@ -253,7 +253,7 @@ EditorRenderer::Place EditorRenderer::rewrappedCursor(int columns) const {
     used[row] = std::max(used[row], cell.end.row == cell.place.row ? cell.end.column : columns_);
   };
   for (const Cell& cell : lead_.cells) note(cell);
-  for (const Cell& cell : layOutLine(drawn_).cells) note(cell);
+  for (const Cell& cell : layOutLine(drawn_.bytes()).cells) note(cell);
   int wrapped = lead_.end.at.row;
   if (at_.row <= wrapped) {
     int offset = at_.row * columns_ + at_.column;

@@ -358,7 +358,7 @@ KeyDecoder::Decoded KeyDecoder::decodeControl(unsigned char byte, bool afterPast
 
 KeyDecoder::Decoded KeyDecoder::decodeCharacter() {
   if (static_cast<unsigned char>(bytes_[0]) < 0x80)
-    return {1, Key{A::Character, bytes_.substr(0, 1)}};
+    return {1, Key{A::Character, Big5Text(bytes_.substr(0, 1))}};
   int length = charset_.characterLength(bytes_);
   if (length == 0 && !complete_) return {};
   // A byte that begins no character, or one whose character never came whole, is carried alone.

@@ -67,7 +67,7 @@ bool LineEditor::type(const Big5Text& character) {
 
 bool LineEditor::typeTab() {
   do {
-    if (!type(" ")) return false;
+    if (!type(" "_ascii)) return false;
   } while (cursor_ % kTabWidth != 0);
   return true;
 }

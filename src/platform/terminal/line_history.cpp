@@ -120,7 +120,7 @@ void LineHistory::add(const Big5Text& line) {
   lines_.push_back(line);
   if (lines_.size() > kKept) lines_.erase(lines_.begin());
   if (!problem_.empty()) return;
-  if (auto text = utf8_->textFromBig5(line)) append(*text);
+  if (auto text = utf8_->textFromBig5(line.bytes())) append(*text);
 }
 
 // A line that cannot be written whole is taken back, so the file never holds half of one.

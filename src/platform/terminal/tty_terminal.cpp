@@ -93,14 +93,14 @@ void TtyTerminal::write(std::string_view screenBytes) {
   std::size_t rowStart =
       screenBytes.find_last_of(std::string_view(kRowStarts, std::size(kRowStarts)));
   if (rowStart == std::string_view::npos)
-    row_ += screenBytes;
+    row_ += Big5Text(screenBytes);
   else
-    row_ = screenBytes.substr(rowStart + 1);
+    row_ = Big5Text(screenBytes.substr(rowStart + 1));
 }
 
 void TtyTerminal::writeShown(std::string_view screenBytes) {
   screen_.writeShown(screenBytes);
-  row_ += screenBytes;
+  row_ += Big5Text(screenBytes);
 }
 
 void TtyTerminal::stopForShell(EditorRenderer* renderer) {

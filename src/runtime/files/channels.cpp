@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "runtime/files/append_file.h"
@@ -25,6 +26,27 @@ bool directoryMissing(int base, const std::string& name) {
   std::string directory = slash == 0 ? "/" : name.substr(0, slash);
   struct stat info;
   return ::fstatat(base, directory.c_str(), &info, 0) != 0 || !S_ISDIR(info.st_mode);
+}
+
+// The host's line for a name that cannot be found from the directory `baseName`: a bare name is
+// missing there; a longer one is named whole, with the part of its path that is wrong.
+std::string notFoundNote(const std::string& baseName, const std::string& name, bool pathMissing) {
+  if (name.find('/') == std::string::npos) return "vx-dos: " + name + " not found in " + baseName;
+  std::filesystem::path whole = (std::filesystem::path(baseName) / name).lexically_normal();
+  if (!pathMissing) return "vx-dos: " + whole.string() + " not found";
+  std::filesystem::path reached;
+  for (const auto& part : whole.parent_path()) {
+    reached /= part;
+    struct stat info;
+    if (::stat(reached.c_str(), &info) != 0) {
+      if (errno == ENOENT)
+        return "vx-dos: " + whole.string() + ": there is no directory " + reached.string();
+      return "vx-dos: " + whole.string() + ": " + reached.string() + ": " + std::strerror(errno);
+    }
+    if (!S_ISDIR(info.st_mode))
+      return "vx-dos: " + whole.string() + ": " + reached.string() + " is not a directory";
+  }
+  return "vx-dos: " + whole.string() + ": its directory cannot be reached";
 }
 
 int openDirectory(const std::string& path) {
@@ -70,27 +92,27 @@ int openNow(int directory, const std::string& name, int flags) {
 
 Channels::Channels(HostName hostName)
     : hostName_(std::move(hostName)),
-      startDirectory_(openDirectory(".")),
-      startName_(currentDirectoryName()) {}
+      dataDirectory_(openDirectory(".")),
+      dataDirectoryName_(currentDirectoryName()) {}
 
 Channels::~Channels() {
   closeAll();
-  if (startDirectory_ >= 0) ::close(startDirectory_);
+  if (dataDirectory_ >= 0) ::close(dataDirectory_);
 }
 
-void Channels::setStartDirectory(const std::string& hostPath) {
+void Channels::setDataDirectory(const std::string& hostPath) {
   int directory = openDirectory(hostPath);
   if (directory < 0) {
     ErrorCode code = openErrorOf(errno, false, true);
     raiseErrorWithNote(code, "vx-dos: cannot open the directory " + absoluteName(hostPath));
   }
-  if (startDirectory_ >= 0) ::close(startDirectory_);
-  startDirectory_ = directory;
-  startName_ = absoluteName(hostPath);
+  if (dataDirectory_ >= 0) ::close(dataDirectory_);
+  dataDirectory_ = directory;
+  dataDirectoryName_ = absoluteName(hostPath);
 }
 
 int Channels::baseDirectory(NameBase base) const {
-  return base == NameBase::Start && startDirectory_ >= 0 ? startDirectory_ : AT_FDCWD;
+  return base == NameBase::Data && dataDirectory_ >= 0 ? dataDirectory_ : AT_FDCWD;
 }
 
 Channels::Slot& Channels::slotOf(int channel) {
@@ -111,7 +133,7 @@ bool Channels::isOpen(int channel) const {
 }
 
 int Channels::openFile(const Big5Text& name, NameBase base, int flags, bool forAppend) {
-  std::string hostName = hostName_ ? hostName_(name) : name;
+  std::string hostName = hostName_ ? hostName_(name) : name.str();
   if (hostName.find('\0') != std::string::npos) raiseError(ErrorCode::BadFileNameOrNumber);
   int directory = baseDirectory(base);
   int fd = openNow(directory, hostName, flags);
@@ -126,8 +148,8 @@ int Channels::openFile(const Big5Text& name, NameBase base, int flags, bool forA
     // The report names no file; the user needs to know which one is missing, and where.
     std::string note;
     if (code == ErrorCode::FileNotFound || code == ErrorCode::PathNotFound)
-      note = "vx-dos: " + hostName + " not found in " +
-             (directory == AT_FDCWD ? currentDirectoryName() : startName_);
+      note = notFoundNote(directory == AT_FDCWD ? currentDirectoryName() : dataDirectoryName_,
+                          hostName, code == ErrorCode::PathNotFound);
     raiseErrorWithNote(code, note);
   }
   struct stat info {};
@@ -177,7 +199,7 @@ void Channels::print(int channel, const Big5Text& text, PrintForm form) {
   if (slot.input) raiseError(ErrorCode::BadFileMode);
   if (!slot.append) raiseError(ErrorCode::BadFileNameOrNumber);
   AppendFile& file = *slot.append;
-  file.write(text);
+  file.write(text.bytes());
   // A file is never wrapped: the comma form always pads.
   if (form == PrintForm::Line) file.write("\r\n");
   if (form == PrintForm::Zoned)

@@ -8,15 +8,15 @@
 namespace vx {
 
 namespace {
-const Big5Literal kRedoFromStart = "重新再作";
+const Big5Literal kRedoFromStart = "重新再作"_big5;
 }
 
 void Console::printItem(const Big5Text& text, TextOrigin origin) {
   terminal_.write(screen_.startItem());
   if (origin == TextOrigin::Outside)
-    writeCharacters(text);
+    writeCharacters(text.bytes());
   else
-    terminal_.write(screen_.layOut(text));
+    terminal_.write(screen_.layOut(text.bytes()));
 }
 
 // Every byte of `text` a character: runs of them go out as they are, with the model's own line
@@ -58,7 +58,7 @@ void Console::setForeground(int colour) {
 
 void Console::waitForKey() { terminal_.waitForKey(); }
 
-void Console::writeRaw(const Big5Text& text) { terminal_.write(screen_.layOut(text)); }
+void Console::writeRaw(const Big5Text& text) { terminal_.write(screen_.layOut(text.bytes())); }
 
 void Console::resumeAfterCommand(CommandEnd end) {
   std::optional<int> column = terminal_.resume();
@@ -83,9 +83,9 @@ Big5Text Console::inputFields(const Big5Text& prompt) {
     if (typed.end == TypedLine::End::EndOfInput) raiseError(ErrorCode::InputPastEnd);
     // The typed line comes from outside the program too.
     if (typed.shown)
-      screen_.layOut(typed.text, false);
+      screen_.layOut(typed.text.bytes(), false);
     else
-      writeCharacters(typed.text);
+      writeCharacters(typed.text.bytes());
     if (typed.end == TypedLine::End::Break) breakRun();
     lineBreak();
     if (auto fields = splitFields(typed.text); fields && fields->size() == 1)

@@ -9,16 +9,16 @@ namespace vx {
 
 namespace {
 
-const Big5Literal kModuleAndLocation = " 在 模組 VX-DOS   在 位址 ";
-const Big5Literal kBreakMessage = "*中斷*";
-const Big5Literal kKeyRequest = "請按任意鍵返回系統";
+const Big5Literal kModuleAndLocation = " 在 模組 VX-DOS   在 位址 "_big5;
+const Big5Literal kBreakMessage = "*中斷*"_big5;
+const Big5Literal kKeyRequest = "請按任意鍵返回系統"_big5;
 
 }  // namespace
 
 void reportError(Console& console, const RunError& error) {
   console.lineBreak();
   console.writeRaw(messageOf(error.code));
-  console.writeRaw(kModuleAndLocation.text() + error.location);
+  console.writeRaw(kModuleAndLocation.text() + Big5Text(error.location));
   console.lineBreak();
 }
 

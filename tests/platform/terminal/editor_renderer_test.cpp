@@ -30,9 +30,9 @@ class EditedLine {
       : terminal(kRows, columns), prompt_(prompt), columns_(columns) {
     pipe2(fds_, O_NONBLOCK | O_CLOEXEC);
     screen_ = std::make_unique<ScreenOutput>(fds_[1], utf8_, true, false);
-    screen_->write(prompt);
+    screen_->write(prompt.bytes());
     ScreenModel model;
-    model.layOut(prompt, false);
+    model.layOut(prompt.bytes(), false);
     renderer_ =
         std::make_unique<EditorRenderer>(*screen_, prompt, model.column(), columns, movesCursor);
     renderer_->draw(editor_.text(), editor_.cursor());
@@ -72,8 +72,8 @@ class EditedLine {
   // `after`: screen bytes the console writes behind the line.
   std::string expectedText(std::string_view after = {}) {
     ScreenModel model;
-    std::string bytes = model.layOut(prompt_, false);
-    bytes += model.layOut(editor_.text(), false);
+    std::string bytes = model.layOut(prompt_.bytes(), false);
+    bytes += model.layOut(editor_.text().bytes(), false);
     bytes += model.layOut(after);
     testing::VtermScreen reference(kRows, columns_);
     reference.feed(terminalBytes(bytes));
@@ -86,12 +86,13 @@ class EditedLine {
     std::size_t cursor = editor_.cursor();
     bool twoBytes = cursor < line.size() && characterLengthAt(line, cursor) == 2;
     bool wideGlyph =
-        twoBytes && wcwidth(static_cast<wchar_t>(utf8_.codePointOf(line.substr(cursor, 2)))) == 2;
+        twoBytes &&
+        wcwidth(static_cast<wchar_t>(utf8_.codePointOf(line.substr(cursor, 2).bytes()))) == 2;
     const char* mark = wideGlyph ? "＃" : twoBytes ? "§" : "#";
     ScreenModel model;
-    std::string bytes = model.layOut(prompt_, false);
-    bytes += model.layOut(line.substr(0, cursor), false);
-    bytes += model.layOut(big5(mark), false);
+    std::string bytes = model.layOut(prompt_.bytes(), false);
+    bytes += model.layOut(line.substr(0, cursor).bytes(), false);
+    bytes += model.layOut(big5(mark).bytes(), false);
     testing::VtermScreen reference(kRows, columns_);
     reference.feed(terminalBytes(bytes));
     char32_t markCode = wideGlyph ? U'＃' : twoBytes ? U'§' : U'#';
@@ -155,7 +156,7 @@ TEST(EditorRenderer, RandomEditsShowWhatATerminalOfEachWidthMust) {
     // Prompts that leave the line 0, 4, 79 and 80 columns.
     for (int promptColumns : {0, 4, 79, 80}) {
       for (unsigned seed = 1; seed <= (columns == kScreenWidth ? 6u : 2u); ++seed) {
-        EditedLine line(promptOf(promptColumns), columns);
+        EditedLine line(Big5Text(promptOf(promptColumns)), columns);
         std::mt19937 random(seed);
         std::uniform_int_distribution<int> pick(0, 199);
         for (int step = 0; step < 600; ++step) {
@@ -207,7 +208,7 @@ TEST(EditorRenderer, LongLineEditedInTheMiddle) {
   std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
   std::string typed;
   for (int i = 0; i < 100; ++i) typed += alphabet[i % 26];
-  for (char c : typed) line.press({A::Character, std::string(1, c)});
+  for (char c : typed) line.press({A::Character, Big5Text(1, c)});
   for (int i = 0; i < 60; ++i) line.press({A::Left, {}});
   line.press({A::ToggleInsert, {}});
   line.type("中");
@@ -222,7 +223,7 @@ TEST(EditorRenderer, LongLineEditedInTheMiddle) {
 }
 
 TEST(EditorRenderer, TwoColumnCharacterNeverStartsInColumn80) {
-  EditedLine line(promptOf(79));
+  EditedLine line(Big5Text(promptOf(79)));
   line.type("中");
   EXPECT_EQ(line.terminal.text(), promptOf(79) + "\n中");
   EXPECT_EQ(line.terminal.cursor(), (Position{1, 2}));
@@ -237,7 +238,7 @@ TEST(EditorRenderer, FinishLeavesTheCursorWhereTheModelHasIt) {
   // Behind a full row the console's line break must not leave an empty row.
   for (int columns : kWidths) {
     for (int promptColumns : {10, 40, 80}) {
-      EditedLine line(promptOf(promptColumns), columns);
+      EditedLine line(Big5Text(promptOf(promptColumns)), columns);
       for (int column = promptColumns; column < 80; column += 2) line.type("學");
       line.press({A::Home, {}});
       std::string expected = line.expectedText("\nNEXT");
@@ -248,7 +249,7 @@ TEST(EditorRenderer, FinishLeavesTheCursorWhereTheModelHasIt) {
   EditedLine line(big5("C:\\>"));
   line.type("ab");
   line.press({A::Home, {}});
-  line.finishAndWrite(big5("*中斷*"));
+  line.finishAndWrite(big5("*中斷*").bytes());
   EXPECT_EQ(line.terminal.text(), "C:\\>ab*中斷*");
 }
 

@@ -10,7 +10,7 @@ namespace vx {
 
 void PrintTo(const Key& key, std::ostream* out) {
   *out << "action " << static_cast<int>(key.action);
-  if (!key.character.empty()) ::testing::internal::PrintStringTo(key.character, out);
+  if (!key.character.empty()) ::testing::internal::PrintStringTo(key.character.str(), out);
 }
 
 namespace {
@@ -184,8 +184,9 @@ TEST_F(KeyDecoderTest, EachAlternativeActsAsItsMainKey) {
   for (char control = 0; control < 0x20; ++control) {
     if (acting.find(control) != std::string::npos || control == '\x1b') continue;
     std::string byte(1, control);
-    std::vector<Key> expected{entered.find(control) != std::string::npos ? Key{A::Character, byte}
-                                                                         : act(A::Beep)};
+    std::vector<Key> expected{entered.find(control) != std::string::npos
+                                  ? Key{A::Character, Big5Text(byte)}
+                                  : act(A::Beep)};
     EXPECT_EQ(keysOf(byte), expected) << "byte " << int(control);
   }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "state/big5_literal.h"
+#include "support/big5_bytes.h"
 
 namespace vx {
 namespace {
@@ -61,8 +62,8 @@ TEST(LineEditor, EditingKeys) {
        typed("ab").press(A::Right).press(A::Home).press(A::Left), "ab", 0, false},
       {"Enter keeps the whole line", typed("abc").press(A::Home), "abc", 0, false},
       {"keys without change", typed("ab").press(A::Ignore).press(A::Beep), "ab", 2, false},
-      {"control bytes are entered", Keys{{{A::Character, "\x01"}, {A::Character, "\x1a"}}},
-       "\x01\x1a", 2, false},
+      {"control bytes are entered",
+       Keys{{{A::Character, "\x01"_bytes}, {A::Character, "\x1a"_bytes}}}, "\x01\x1a", 2, false},
 
       // Two-byte characters move, vanish and are overwritten whole.
       {"Left over a two-byte character", typed("a中b").press(A::Left, 2), "a中b", 1, false},
@@ -117,7 +118,7 @@ TEST(LineEditor, WhichKeysSwitchInsertOff) {
   };
   for (auto [action, staysOn] : cases) {
     LineEditor editor;
-    editor.apply({A::Character, "abc"});
+    editor.apply({A::Character, "abc"_bytes});
     editor.apply({A::Left, {}});
     editor.apply({A::ToggleInsert, {}});
     editor.apply({action, {}});
@@ -127,7 +128,7 @@ TEST(LineEditor, WhichKeysSwitchInsertOff) {
 
 TEST(LineEditor, OutcomesEndTheLine) {
   LineEditor editor;
-  EXPECT_EQ(editor.apply({A::Character, "a"}), Outcome::Edited);
+  EXPECT_EQ(editor.apply({A::Character, "a"_bytes}), Outcome::Edited);
   EXPECT_EQ(editor.apply({A::Beep, {}}), Outcome::Beep);
   EXPECT_EQ(editor.apply({A::Break, {}}), Outcome::Broken);
   EXPECT_EQ(editor.apply({A::Enter, {}}), Outcome::Accepted);
@@ -138,7 +139,7 @@ TEST(LineEditor, OutcomesEndTheLine) {
 // and keeps its edits while the walk goes on; Down past the newest gives back the line that was
 // being typed. Without earlier lines both beep and change nothing, insert mode included.
 TEST(LineEditor, UpAndDownWalkTheEarlierLines) {
-  const std::vector<Big5Text> earlier = {"ls", big5("echo 中文")};
+  const std::vector<Big5Text> earlier = {"ls"_ascii, big5("echo 中文")};
   LineEditor editor(false, &earlier);
   for (const Key& key : typed("ca").keys) editor.apply(key);
   EXPECT_EQ(editor.apply({A::EarlierLine, {}}), Outcome::Edited);
@@ -190,30 +191,30 @@ TEST(LineEditor, AtTheEndOnly) {
 
 TEST(LineEditor, LineHoldsAtMost255Bytes) {
   LineEditor editor;
-  for (int i = 0; i < 255; ++i) ASSERT_EQ(editor.apply({A::Character, "x"}), Outcome::Edited);
-  EXPECT_EQ(editor.apply({A::Character, "y"}), Outcome::Beep);
+  for (int i = 0; i < 255; ++i) ASSERT_EQ(editor.apply({A::Character, "x"_bytes}), Outcome::Edited);
+  EXPECT_EQ(editor.apply({A::Character, "y"_bytes}), Outcome::Beep);
   EXPECT_EQ(editor.text(), std::string(255, 'x'));
 
   // Overwriting keeps the length, so it goes on; a two-byte character over one byte does not.
   editor.apply({A::Home, {}});
-  EXPECT_EQ(editor.apply({A::Character, "y"}), Outcome::Edited);
+  EXPECT_EQ(editor.apply({A::Character, "y"_bytes}), Outcome::Edited);
   EXPECT_EQ(editor.apply({A::Character, big5("中")}), Outcome::Beep);
   EXPECT_EQ(editor.apply({A::Tab, {}}), Outcome::Edited);
   EXPECT_EQ(editor.cursor(), 8u);
   editor.apply({A::ToggleInsert, {}});
-  EXPECT_EQ(editor.apply({A::Character, "z"}), Outcome::Beep);
+  EXPECT_EQ(editor.apply({A::Character, "z"_bytes}), Outcome::Beep);
   EXPECT_EQ(editor.apply({A::Tab, {}}), Outcome::Beep);
   EXPECT_EQ(editor.text().size(), 255u);
 
   // A two-byte character needs two bytes of room.
   LineEditor almost;
-  for (int i = 0; i < 254; ++i) almost.apply({A::Character, "x"});
+  for (int i = 0; i < 254; ++i) almost.apply({A::Character, "x"_bytes});
   EXPECT_EQ(almost.apply({A::Character, big5("中")}), Outcome::Beep);
-  EXPECT_EQ(almost.apply({A::Character, "x"}), Outcome::Edited);
+  EXPECT_EQ(almost.apply({A::Character, "x"_bytes}), Outcome::Edited);
 
   // A Tab stops where the line is full.
   LineEditor tabbed;
-  for (int i = 0; i < 250; ++i) tabbed.apply({A::Character, "x"});
+  for (int i = 0; i < 250; ++i) tabbed.apply({A::Character, "x"_bytes});
   EXPECT_EQ(tabbed.apply({A::Tab, {}}), Outcome::Beep);
   EXPECT_EQ(tabbed.text(), std::string(250, 'x') + "     ");
 }

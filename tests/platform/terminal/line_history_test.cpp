@@ -23,7 +23,7 @@ struct HistoryRun {
   void add(std::string_view typed) { history.add(utf8.toBig5(typed)); }
   std::vector<std::string> shown() {
     std::vector<std::string> lines;
-    for (const Big5Text& line : history.lines()) lines.push_back(*utf8.textFromBig5(line));
+    for (const Big5Text& line : history.lines()) lines.push_back(*utf8.textFromBig5(line.bytes()));
     return lines;
   }
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "state/big5_literal.h"
+#include "support/big5_bytes.h"
 
 namespace vx {
 namespace {
@@ -40,7 +41,7 @@ struct ShownCase {
 
 TEST(ScreenOutputTest, BytesBecomeWhatTheTerminalShows) {
   const ShownCase cases[] = {
-      {big5("你好 ok"), "你好 ok"},
+      {big5("你好 ok").str(), "你好 ok"},
       {"a\xA7", "a\uFFFD"},           // a lead byte with nothing after it
       {"\x80\xFF", "\uFFFD\uFFFD"},   // bytes that lead nothing
       {"\x81\x30", "\uFFFD "},        // a pair that is no character keeps two columns
@@ -48,7 +49,7 @@ TEST(ScreenOutputTest, BytesBecomeWhatTheTerminalShows) {
       {std::string("\0x", 2), " x"},
       {"\a\b\n", "\a\b \b\n"},
       {"\x0B\x0C\x1C\x1D\x1E\x1F", ""},  // cursor controls mean nothing in a file
-      {big5("α°"), "α ° "},              // drawn one column wide: padded to two
+      {big5("α°").str(), "α ° "},        // drawn one column wide: padded to two
   };
   for (const ShownCase& c : cases) EXPECT_EQ(shown("UTF-8", c.screen), c.utf8) << c.utf8;
 }
@@ -66,9 +67,9 @@ TEST(ScreenOutputTest, CarriedCharactersShowAsTheyCameIn) {
       {"\u0085", "\uFFFD "},
   };
   for (const ShownCase& c : cases)
-    EXPECT_EQ(shown(*utf8, utf8->toBig5(c.screen)), c.utf8) << c.screen;
+    EXPECT_EQ(shown(*utf8, utf8->toBig5(c.screen).str()), c.utf8) << c.screen;
   auto inBig5 = Charset::open("BIG5", utf8->foreignCharacters());
-  EXPECT_EQ(shown(*inBig5, utf8->toBig5("简体")), "? " + big5("体"));
+  EXPECT_EQ(shown(*inBig5, utf8->toBig5("简体").str()), "? " + big5("体").str());
 }
 
 TEST(ScreenOutputTest, ATerminalGetsCursorControls) {
@@ -91,7 +92,7 @@ TEST(ScreenOutputTest, TextFromOutsideShowsEveryLowByteAsItsPicture) {
 }
 
 TEST(ScreenOutputTest, Big5TerminalsGetTheBytesThemselves) {
-  EXPECT_EQ(shown("BIG5", big5("你好")), big5("你好"));
+  EXPECT_EQ(shown("BIG5", big5("你好").str()), big5("你好"));
   EXPECT_EQ(shown("BIG5", "\x80"), "?");
 }
 

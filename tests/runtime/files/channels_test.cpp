@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "runtime/files/append_file.h"
 #include "state/errors.h"
+#include "support/big5_bytes.h"
 #include "support/current_directory.h"
 #include "support/fsync_log.h"
 #include "support/raised_error.h"
@@ -27,8 +29,8 @@ class ChannelsTest : public ::testing::Test {
  protected:
   void append(const std::string& existing, const std::string& text) {
     if (!existing.empty()) here.directory.write("t.dat", existing);
-    files.openAppend("t.dat", 1);
-    files.print(1, text, PrintForm::Line);
+    files.openAppend("t.dat"_bytes, 1);
+    files.print(1, Big5Text(text), PrintForm::Line);
     files.close(1);
   }
   std::string file() const { return here.directory.read("t.dat"); }
@@ -69,22 +71,22 @@ TEST_F(ChannelsTest, TheCommaFormPadsToTheNextZoneAndNeverWraps) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     std::remove((here.directory.path() + "/t.dat").c_str());
-    files.openAppend("t.dat", 1);
-    files.print(1, c.before, PrintForm::Continuing);
-    files.print(1, c.text, PrintForm::Zoned);
-    files.print(1, "v", PrintForm::Line);
+    files.openAppend("t.dat"_bytes, 1);
+    files.print(1, Big5Text(c.before), PrintForm::Continuing);
+    files.print(1, Big5Text(c.text), PrintForm::Zoned);
+    files.print(1, "v"_bytes, PrintForm::Line);
     files.close(1);
     EXPECT_EQ(file(), c.before + c.text + std::string(c.blanks, ' ') + "v\r\n");
   }
 }
 
 TEST_F(ChannelsTest, ARecordWrittenAsTheTeachingCommandDoesReadsBack) {
-  files.openAppend("t.dat", 1);
-  files.print(1, "student,", PrintForm::Zoned);
-  files.print(1, "\xBE\xC7\xA5\xCD", PrintForm::Line);
+  files.openAppend("t.dat"_bytes, 1);
+  files.print(1, "student,"_bytes, PrintForm::Zoned);
+  files.print(1, "\xBE\xC7\xA5\xCD"_bytes, PrintForm::Line);
   files.close(1);
   EXPECT_EQ(file(), "student,      \xBE\xC7\xA5\xCD\r\n");
-  files.openInput("t.dat", 1);
+  files.openInput("t.dat"_bytes, 1);
   EXPECT_EQ(files.readField(1), "student");
   EXPECT_EQ(files.readField(1), "\xBE\xC7\xA5\xCD");
   EXPECT_TRUE(files.atEnd(1));
@@ -99,7 +101,7 @@ TEST_F(ChannelsTest, TheAppendKnowsWhetherItStartsALine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data);
     here.directory.write("t.dat", c.data);
-    files.openAppend("t.dat", 1);
+    files.openAppend("t.dat"_bytes, 1);
     EXPECT_EQ(files.startsLine(1), c.startsLine);
     files.close(1);
   }
@@ -108,31 +110,33 @@ TEST_F(ChannelsTest, TheAppendKnowsWhetherItStartsALine) {
 TEST_F(ChannelsTest, FailuresRaiseTheirFileErrors) {
   here.directory.write("plain", "x");
   mkdir("sub", 0755);
-  files.openInput("plain", 7);
-  files.openAppend("out", 8);
+  files.openInput("plain"_bytes, 7);
+  files.openAppend("out"_bytes, 8);
   struct {
     const char* what;
     std::function<void()> action;
     ErrorCode code;
   } cases[] = {
-      {"missing file", [&] { files.openInput("none", 1); }, ErrorCode::FileNotFound},
-      {"missing directory", [&] { files.openInput("nodir/x", 1); }, ErrorCode::PathNotFound},
-      {"missing directory, append", [&] { files.openAppend("nodir/x", 1); },
+      {"missing file", [&] { files.openInput("none"_bytes, 1); }, ErrorCode::FileNotFound},
+      {"missing directory", [&] { files.openInput("nodir/x"_bytes, 1); }, ErrorCode::PathNotFound},
+      {"missing directory, append", [&] { files.openAppend("nodir/x"_bytes, 1); },
        ErrorCode::PathNotFound},
-      {"a file used as a directory", [&] { files.openInput("plain/x", 1); },
+      {"a file used as a directory", [&] { files.openInput("plain/x"_bytes, 1); },
        ErrorCode::PathNotFound},
-      {"a directory as input", [&] { files.openInput("sub", 1); }, ErrorCode::PathFileAccessError},
-      {"a directory for append", [&] { files.openAppend("sub", 1); },
+      {"a directory as input", [&] { files.openInput("sub"_bytes, 1); },
        ErrorCode::PathFileAccessError},
-      {"a zero byte in the name", [&] { files.openAppend(std::string("vx\0.dat", 7), 1); },
+      {"a directory for append", [&] { files.openAppend("sub"_bytes, 1); },
+       ErrorCode::PathFileAccessError},
+      {"a zero byte in the name", [&] { files.openAppend("vx\0.dat"_bytes, 1); },
        ErrorCode::BadFileNameOrNumber},
-      {"channel 0", [&] { files.openInput("plain", 0); }, ErrorCode::BadFileNameOrNumber},
+      {"channel 0", [&] { files.openInput("plain"_bytes, 0); }, ErrorCode::BadFileNameOrNumber},
       {"channel 256", [&] { files.atEnd(256); }, ErrorCode::BadFileNameOrNumber},
-      {"already open", [&] { files.openInput("plain", 7); }, ErrorCode::FileAlreadyOpen},
+      {"already open", [&] { files.openInput("plain"_bytes, 7); }, ErrorCode::FileAlreadyOpen},
       {"read a closed channel", [&] { files.readField(3); }, ErrorCode::BadFileNameOrNumber},
-      {"print to a closed channel", [&] { files.print(3, "x", PrintForm::Line); },
+      {"print to a closed channel", [&] { files.print(3, "x"_bytes, PrintForm::Line); },
        ErrorCode::BadFileNameOrNumber},
-      {"print to input", [&] { files.print(7, "x", PrintForm::Line); }, ErrorCode::BadFileMode},
+      {"print to input", [&] { files.print(7, "x"_bytes, PrintForm::Line); },
+       ErrorCode::BadFileMode},
       {"end test on append", [&] { files.atEnd(8); }, ErrorCode::BadFileMode},
       {"read from append", [&] { files.readField(8); }, ErrorCode::InputPastEnd},
   };
@@ -140,6 +144,32 @@ TEST_F(ChannelsTest, FailuresRaiseTheirFileErrors) {
   files.close(3);  // closing a closed channel does nothing
   EXPECT_TRUE(files.isOpen(7));
   EXPECT_EQ(files.readField(7), "x");
+}
+
+TEST_F(ChannelsTest, AMissingFileIsNamedWithWhatIsWrongWithItsPath) {
+  here.directory.write("plain", "x");
+  mkdir("sub", 0755);
+  const std::string cwd = std::filesystem::current_path().string();
+  struct {
+    std::string name;
+    std::string note;
+    bool pathMissing;  // else the append makes the file
+  } cases[] = {
+      {"vx.dat", "vx-dos: vx.dat not found in " + cwd, false},
+      {"sub/vx.dat", "vx-dos: " + cwd + "/sub/vx.dat not found", false},
+      {"nodir/deeper/vx.dat",
+       "vx-dos: " + cwd + "/nodir/deeper/vx.dat: there is no directory " + cwd + "/nodir", true},
+      {"/nonexistent/dir/vx.dat",
+       "vx-dos: /nonexistent/dir/vx.dat: there is no directory /nonexistent", true},
+      {"plain/vx.dat", "vx-dos: " + cwd + "/plain/vx.dat: " + cwd + "/plain is not a directory",
+       true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(testing::raisedBy([&] { files.openInput(Big5Text(c.name), 1); }).note, c.note);
+    if (c.pathMissing) {
+      EXPECT_EQ(testing::raisedBy([&] { files.openAppend(Big5Text(c.name), 1); }).note, c.note);
+    }
+  }
 }
 
 TEST_F(ChannelsTest, AReadOnlyFileRefusesTheAppend) {
@@ -156,7 +186,7 @@ TEST_F(ChannelsTest, AReadOnlyFileRefusesTheAppend) {
     here.directory.write("ro.dat", "a,b\r\n");
     chmod(name.c_str(), 0444);
   }
-  EXPECT_EQ(errorOf([&] { files.openAppend(name, 1); }), ErrorCode::PathFileAccessError);
+  EXPECT_EQ(errorOf([&] { files.openAppend(Big5Text(name), 1); }), ErrorCode::PathFileAccessError);
   EXPECT_FALSE(files.isOpen(1));
 }
 
@@ -169,9 +199,11 @@ TEST_F(ChannelsTest, OnlyARegularFileOpens) {
   } cases[] = {{"fifo", false}, {"fifo", true}, {"/dev/null", false}, {"/dev/zero", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(
-        errorOf([&] { c.forAppend ? files.openAppend(c.name, 1) : files.openInput(c.name, 1); }),
-        ErrorCode::PathFileAccessError);
+    EXPECT_EQ(errorOf([&] {
+                Big5Text name{std::string_view(c.name)};
+                c.forAppend ? files.openAppend(name, 1) : files.openInput(name, 1);
+              }),
+              ErrorCode::PathFileAccessError);
     EXPECT_FALSE(files.isOpen(1));
   }
   close(writer);
@@ -205,9 +237,9 @@ TEST_F(ChannelsTest, AWriteThatFailsHalfwayLeavesTheFileAsItWas) {
   rlimit small = previous;
   small.rlim_cur = 120;  // room for a part of the record only
   setrlimit(RLIMIT_FSIZE, &small);
-  files.openAppend("t.dat", 1);
-  files.print(1, std::string(40, 'k') + ",", PrintForm::Zoned);
-  files.print(1, "value", PrintForm::Line);
+  files.openAppend("t.dat"_bytes, 1);
+  files.print(1, Big5Text(40, 'k') + ","_bytes, PrintForm::Zoned);
+  files.print(1, "value"_bytes, PrintForm::Line);
   ErrorCode code = errorOf([&] { files.close(1); });
   setrlimit(RLIMIT_FSIZE, &previous);
   std::signal(SIGXFSZ, previousHandler);
@@ -218,8 +250,8 @@ TEST_F(ChannelsTest, AWriteThatFailsHalfwayLeavesTheFileAsItWas) {
 TEST_F(ChannelsTest, TheEndOfTheRunWritesOutWhatIsBuffered) {
   {
     Channels atTheEnd;
-    atTheEnd.openAppend("t.dat", 1);
-    atTheEnd.print(1, "kept", PrintForm::Line);
+    atTheEnd.openAppend("t.dat"_bytes, 1);
+    atTheEnd.print(1, "kept"_bytes, PrintForm::Line);
     atTheEnd.closeAll();
     EXPECT_FALSE(atTheEnd.isOpen(1));
   }
@@ -237,34 +269,34 @@ TEST_F(ChannelsTest, TheAppendHoldsALockUntilItIsClosed) {
     waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   };
-  files.openAppend("t.dat", 1);
+  files.openAppend("t.dat"_bytes, 1);
   EXPECT_FALSE(tryLock());
   files.close(1);
   EXPECT_TRUE(tryLock());
 }
 
-TEST_F(ChannelsTest, NamesCanBeTakenFromTheStartDirectory) {
+TEST_F(ChannelsTest, NamesCanBeTakenFromTheDataDirectory) {
   here.directory.write("t.dat", "start\r\n");
   mkdir("elsewhere", 0755);
   testing::CurrentDirectory moved(here.directory.path() + "/elsewhere");
-  files.openInput("t.dat", 1, NameBase::Start);
+  files.openInput("t.dat"_bytes, 1, NameBase::Data);
   EXPECT_EQ(files.readField(1), "start");
-  EXPECT_EQ(errorOf([&] { files.openInput("t.dat", 2); }), ErrorCode::FileNotFound);
+  EXPECT_EQ(errorOf([&] { files.openInput("t.dat"_bytes, 2); }), ErrorCode::FileNotFound);
 }
 
-TEST_F(ChannelsTest, TheStartDirectoryCanBeNamed) {
+TEST_F(ChannelsTest, TheDataDirectoryCanBeNamed) {
   mkdir("table", 0755);
   here.directory.write("table/t.dat", "named\r\n");
-  files.setStartDirectory("table");
+  files.setDataDirectory("table");
   testing::CurrentDirectory moved("/");
-  files.openInput("t.dat", 1, NameBase::Start);
+  files.openInput("t.dat"_bytes, 1, NameBase::Data);
   EXPECT_EQ(files.readField(1), "named");
-  EXPECT_EQ(errorOf([&] { files.setStartDirectory(here.directory.path() + "/none"); }),
+  EXPECT_EQ(errorOf([&] { files.setDataDirectory(here.directory.path() + "/none"); }),
             ErrorCode::PathNotFound);
-  EXPECT_EQ(errorOf([&] { files.setStartDirectory(here.directory.path() + "/table/t.dat"); }),
+  EXPECT_EQ(errorOf([&] { files.setDataDirectory(here.directory.path() + "/table/t.dat"); }),
             ErrorCode::PathNotFound);
   files.close(1);
-  files.openInput("t.dat", 1, NameBase::Start);  // a failed naming keeps the directory
+  files.openInput("t.dat"_bytes, 1, NameBase::Data);  // a failed naming keeps the directory
   EXPECT_EQ(files.readField(1), "named");
 }
 

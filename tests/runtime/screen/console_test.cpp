@@ -7,6 +7,7 @@
 
 #include "state/big5_literal.h"
 #include "state/errors.h"
+#include "support/big5_bytes.h"
 #include "support/raised_error.h"
 #include "support/recording_terminal.h"
 
@@ -21,13 +22,13 @@ class ConsoleTest : public ::testing::Test {
 
 TEST_F(ConsoleTest, ALineWithACommaIsAskedForAgain) {
   terminal.lines = {"hello, world", "\"hello, world\""};
-  EXPECT_EQ(console.inputFields("YOU>"), "hello, world");
+  EXPECT_EQ(console.inputFields("YOU>"_bytes), "hello, world"_bytes);
   EXPECT_EQ(terminal.screen,
-            "YOU>hello, world\n\n" + big5("重新再作") + "\nYOU>\"hello, world\"\n");
+            "YOU>hello, world\n\n" + big5("重新再作") + "\nYOU>\"hello, world\"\n"_bytes);
 }
 
 TEST_F(ConsoleTest, TheEmptyPromptShowsNothing) {
-  console.printContinuing("C:\\>");
+  console.printContinuing("C:\\>"_bytes);
   terminal.lines = {"  dir  "};
   EXPECT_EQ(console.inputFields({}), "dir");
   EXPECT_EQ(terminal.screen, "C:\\>  dir  \n");
@@ -47,21 +48,21 @@ TEST_F(ConsoleTest, ColoursOutsideTheRangeAreAnError) {
 
 TEST_F(ConsoleTest, PrintFormsEndTheirItems) {
   console.printLine({});
-  console.printZoned("abcdef");
-  console.printContinuing("x");
+  console.printZoned("abcdef"_bytes);
+  console.printContinuing("x"_bytes);
   EXPECT_EQ(terminal.screen, "\nabcdef        x");
 }
 
 TEST_F(ConsoleTest, AnItemStartingPastTheLastColumnBeginsANewRow) {
-  console.printContinuing(std::string(80, 'x'));
+  console.printContinuing(Big5Text(80, 'x'));
   console.printLine({});
   EXPECT_EQ(terminal.screen, std::string(80, 'x') + "\n\n");
 }
 
 TEST_F(ConsoleTest, OutsideTextIsCharactersOnlyAndWrapsWhereTheModelSays) {
   const std::string text = std::string(78, 'x') + "\x0C\n\x07y";  // 81 columns of characters
-  console.printLine(text, TextOrigin::Outside);
-  console.printZoned("z");  // the column the model holds shows in the blanks of the zone
+  console.printLine(Big5Text(text), TextOrigin::Outside);
+  console.printZoned("z"_bytes);  // the column the model holds shows in the blanks of the zone
   EXPECT_EQ(terminal.shown, text);
   EXPECT_EQ(terminal.screen, std::string(78, 'x') + "\x0C\n\n\x07y\nz" + std::string(13, ' '));
   terminal.screen.clear();
@@ -86,7 +87,7 @@ TEST_F(ConsoleTest, NumbersPrintInTheirForm) {
 TEST_F(ConsoleTest, AfterACommandTheConsoleTakesOverTheCursorItLeft) {
   struct Case {
     std::optional<int> column;
-    std::string screen;  // after the command: a two-byte character, then a letter
+    testing::Big5Bytes screen;  // after the command: a two-byte character, then a letter
   };
   const Case cases[] = {
       {78, big5("你") + "\nx"},       // the character fills columns 79 and 80
@@ -101,7 +102,7 @@ TEST_F(ConsoleTest, AfterACommandTheConsoleTakesOverTheCursorItLeft) {
     console.suspendForCommand();
     console.resumeAfterCommand(CommandEnd::Finished);
     console.printContinuing(big5("你"));
-    console.printContinuing("x");
+    console.printContinuing("x"_bytes);
     EXPECT_EQ(terminal.screen, c.screen) << c.column.value_or(-1);
   }
 }
@@ -126,7 +127,7 @@ TEST_F(ConsoleTest, AfterACommandTheInterruptEndedThePromptStartsItsOwnRow) {
     terminal.columnAfterCommand = c.column;
     console.suspendForCommand();
     console.resumeAfterCommand(CommandEnd::Interrupted);
-    console.printContinuing("x");
+    console.printContinuing("x"_bytes);
     EXPECT_EQ(terminal.screen, c.screen) << c.column.value_or(-1) << " " << c.watched;
   }
 }

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "state/big5_literal.h"
+#include "support/big5_bytes.h"
 #include "support/raised_error.h"
 #include "support/recording_terminal.h"
 
@@ -19,12 +20,12 @@ RunError raisedAt() {
 TEST(EndOfRunTest, TheReportNamesTheMessageTheModuleAndTheLocation) {
   testing::RecordingTerminal terminal;
   Console console(terminal);
-  console.printContinuing("C:\\>");
+  console.printContinuing("C:\\>"_bytes);
   RunError error = raisedAt();
   reportError(console, error);
   EXPECT_TRUE(std::regex_match(error.location, std::regex("[0-9A-F]{4}:[0-9A-F]{4}")));
   EXPECT_EQ(terminal.screen,
-            "C:\\>\n" + big5("檔案找不到 在 模組 VX-DOS   在 位址 ") + error.location + "\n");
+            "C:\\>\n" + big5("檔案找不到 在 模組 VX-DOS   在 位址 ") + error.location + "\n"_bytes);
   EXPECT_EQ(raisedAt().location, error.location);  // one site, one location
 }
 
@@ -42,7 +43,7 @@ TEST(EndOfRunTest, TheKeyRequestIsMadeOnlyWhenAUserIsWatching) {
 TEST(EndOfRunTest, TheBreakIsShownRightBehindTheText) {
   testing::RecordingTerminal terminal;
   Console console(terminal);
-  console.printContinuing("C:\\>dir");
+  console.printContinuing("C:\\>dir"_bytes);
   reportBreak(console);
   EXPECT_EQ(terminal.screen, "C:\\>dir" + big5("*中斷*"));
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "state/big5_literal.h"
+#include "support/big5_bytes.h"
 
 namespace vx {
 namespace {
@@ -28,7 +29,7 @@ TEST(ScreenModelTest, ALineEndingAtColumnEightyTakesOneLineBreak) {
 TEST(ScreenModelTest, ATwoByteCharacterNeverStartsInColumnEighty) {
   ScreenModel screen;
   screen.layOut(std::string(79, 'x'));
-  EXPECT_EQ(screen.layOut(big5("你")), "\n" + big5("你"));
+  EXPECT_EQ(screen.layOut(big5("你").bytes()), "\n" + big5("你"));
   EXPECT_EQ(screen.column(), 2);
 }
 
