@@ -164,8 +164,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", history->problem().c_str());
     try {
       int endedBySignal = 0;
-      int status = runDialogue(charset, clock, *sink, data.directory,
-                               history ? &*history : nullptr, endedBySignal);
+      int status = runDialogue(charset, clock, *sink, data.directory, history ? &*history : nullptr,
+                               endedBySignal);
       if (endedBySignal) vx::endBySignal(endedBySignal);
       return status;
     } catch (const std::bad_alloc&) {
