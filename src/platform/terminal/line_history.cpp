@@ -89,7 +89,7 @@ int openLocked(const std::string& path) {
 }  // namespace
 
 LineHistory::LineHistory(std::string path, const Charset& charset)
-    : path_(std::move(path)), utf8_(Charset::open("UTF-8", charset.foreignCharacters())) {
+    : path_(std::move(path)), utf8_(*Charset::open("UTF-8", charset.foreignCharacters())) {
   read();
 }
 
@@ -110,7 +110,7 @@ void LineHistory::read() {
   std::size_t first = held.size() > kKept ? held.size() - kKept : 0;
   for (std::size_t i = first; i < held.size(); ++i) {
     int refused = 0;
-    Big5Text line = utf8_->toBig5(held[i], &refused);
+    Big5Text line = utf8_.toBig5(held[i], &refused);
     if (!line.empty() && refused == 0) lines_.push_back(std::move(line));
   }
 }
@@ -120,7 +120,7 @@ void LineHistory::add(const Big5Text& line) {
   lines_.push_back(line);
   if (lines_.size() > kKept) lines_.erase(lines_.begin());
   if (!problem_.empty()) return;
-  if (auto text = utf8_->textFromBig5(line.bytes())) append(*text);
+  if (auto text = utf8_.textFromBig5(line.bytes())) append(*text);
 }
 
 // A line that cannot be written whole is taken back, so the file never holds half of one.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +30,7 @@ class LineHistory {
   void keepNewestInFile(const std::string& held);
 
   std::string path_;
-  std::optional<Charset> utf8_;
+  Charset utf8_;  // the file's, with the run's foreign characters
   std::vector<Big5Text> lines_;
   std::string problem_;
 };
