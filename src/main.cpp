@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -127,6 +128,12 @@ int runDialogue(vx::Charset& charset, vx::Clock& clock, vx::ToneSink& sink,
   music.stop();
   if (!screenLost) screenLost = finishScreen(console, *host.screen, status);
   if (!screenLost || endedBySignal) return status;
+  // A terminal that hangs up fails the writes, maybe before its SIGHUP comes: the run ends as the
+  // hang-up's signal ends it, with nothing said to a terminal nobody sees.
+  if (*screenLost == EIO && host.terminal->isWatched()) {
+    endedBySignal = SIGHUP;
+    return status;
+  }
   // A closed pipe ends the run quietly, as its signal would.
   if (*screenLost != EPIPE)
     std::fprintf(stderr, "vx-dos: cannot write to the screen: %s\n", std::strerror(*screenLost));

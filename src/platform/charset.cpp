@@ -59,14 +59,14 @@ std::optional<Charset> Charset::open(const std::string& name,
   Charset charset;
   charset.foreign_ = std::move(foreign);
   charset.utf8_ = namesUtf8(name);
-  charset.big5ToLocal_ = openCodec(name, "BIG5");
+  // The one conversion every run needs, which tells whether iconv knows the name; the others are
+  // opened when first used (a UTF-8 terminal shows Big5 from the table and needs few of them).
   charset.localToUnicode_ = openCodec("UTF-32LE", name);
-  charset.unicodeToBig5_ = openCodec("BIG5", "UTF-32LE");
-  charset.utf8ToLocal_ = openCodec(name, "UTF-8");
-  charset.unicodeToLocal_ = openCodec(name, "UTF-32LE");
-  if (!charset.big5ToLocal_ || !charset.localToUnicode_ || !charset.unicodeToBig5_ ||
-      !charset.utf8ToLocal_ || !charset.unicodeToLocal_)
-    return std::nullopt;
+  if (!charset.localToUnicode_) return std::nullopt;
+  charset.big5ToLocal_ = LazyCodec(name, "BIG5");
+  charset.unicodeToBig5_ = LazyCodec("BIG5", "UTF-32LE");
+  charset.utf8ToLocal_ = LazyCodec(name, "UTF-8");
+  charset.unicodeToLocal_ = LazyCodec(name, "UTF-32LE");
   return charset;
 }
 
@@ -85,11 +85,11 @@ std::string Charset::fromBig5(std::string_view character) {
     char32_t codePoint = codePointOf(character);
     return codePoint ? utf8Of(codePoint) : "";
   }
-  if (character.size() != 2) return convertWith(big5ToLocal_, character).value_or("");
+  if (character.size() != 2) return convertWith(big5ToLocal_.get(), character).value_or("");
   auto code = static_cast<std::uint16_t>(static_cast<unsigned char>(character[0]) << 8 |
                                          static_cast<unsigned char>(character[1]));
   if (auto found = shown_.find(code); found != shown_.end()) return found->second;
-  std::string shown = convertWith(big5ToLocal_, character).value_or("");
+  std::string shown = convertWith(big5ToLocal_.get(), character).value_or("");
   shown_.emplace(code, shown);
   return shown;
 }
@@ -101,12 +101,12 @@ bool Charset::shows(std::string_view character) {
 }
 
 std::string Charset::fromUtf8(std::string_view text) {
-  return convertWith(utf8ToLocal_, text).value_or("");
+  return convertWith(utf8ToLocal_.get(), text).value_or("");
 }
 
 std::string Charset::fromUnicode(char32_t codePoint) {
   if (utf8_) return utf8Of(codePoint);
-  return convertWith(unicodeToLocal_, toUtf32(codePoint)).value_or("");
+  return convertWith(unicodeToLocal_.get(), toUtf32(codePoint)).value_or("");
 }
 
 std::optional<std::string> Charset::textFromBig5(std::string_view big5) {
@@ -166,7 +166,7 @@ void Charset::appendBig5(char32_t codePoint, Big5Text& out, int* refused) {
   }
   auto found = big5Of_.find(codePoint);
   if (found == big5Of_.end())
-    found = big5Of_.emplace(codePoint, convertWith(unicodeToBig5_, toUtf32(codePoint))).first;
+    found = big5Of_.emplace(codePoint, convertWith(unicodeToBig5_.get(), toUtf32(codePoint))).first;
   if (found->second)
     out += Big5Text(*found->second);
   else

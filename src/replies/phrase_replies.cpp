@@ -58,7 +58,8 @@ void guessUserAge(Session& session) {
 void guessingGame(Session& session) {
   Console& console = session.console;
   console.printLine(kGuessPrompt);
-  session.state.guessAnswer = console.inputFields("YOU>"_ascii);
+  // A refused line is no guess.
+  session.state.guessAnswer = console.inputFields("YOU>"_ascii).value_or(Big5Text{});
   if (sameText(session.state.guessAnswer, "17"_ascii)) console.printLine(kGuessedRight);
   console.printLine(kOwnAgeLine);
 }
