@@ -151,7 +151,10 @@ def write_table(directory, rows):
             carried = records_to_carry(directory, written)
             for old_record in carried:
                 out.write(old_record.source + b"\r\n")
-            Path(out.name).chmod(0o644)
+            # The temporary file is the user's alone; the table is made as any file is.
+            umask = os.umask(0)
+            os.umask(umask)
+            Path(out.name).chmod(0o666 & ~umask)
             out.flush()
             os.replace(out.name, path)
         except BaseException:

@@ -17,9 +17,10 @@ needs the sense a sentence means. The rules, each from the data, none from a lis
 - every common word (Collins stars, Oxford core, or a frequency rank) is also given its
   capitalised form;
 - left out: keys of one or two letters beginning with a capital that give only a field's term,
-  an element or an abbreviation (W, Th, Ca: they shadow Where, The, Can); and phrases that begin
-  or end with a function word (book in, a good, want to), or whose last word is the beginning of
-  a commoner word that is not its own form (movie star would take movie starts);
+  an element or an abbreviation (W, Th, Ca: they shadow Where, The, Can); phrases that begin or
+  end with a function word (book in, a good, want to) unless ECDICT marks them as common set
+  expressions (of course, at least); and phrases whose last word is the beginning of a commoner
+  word that is not its own form (movie star would take movie starts);
 - the sample's hand-made pairs win for their words.
 """
 
@@ -210,10 +211,12 @@ class Words:
 
 
 def keeps_phrase(row, rows, words):
+    """Whether a phrase is a set expression, not words that a sentence may only put side by
+    side: one that begins or ends with a function word must be marked common by ECDICT."""
     parts = row.word.split()
     for end in (parts[0], parts[-1]):
         end_row = rows.get(end) or rows.get(end.lower())
-        if end_row and is_function_word(end_row):
+        if end_row and is_function_word(end_row) and not row.marked:
             return False
     return not words.commoner_word_begun_by(parts[-1])
 

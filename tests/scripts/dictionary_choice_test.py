@@ -39,6 +39,9 @@ ROWS = [
     ("I", "pron. 我\\n[计] 电流", "5", "1", 11, ""),
     ("book", "n. 书\\nvt. 预订", "5", "1", 300, ""),
     ("book in", "登记住入, 签到", "", "", 0, ""),
+    ("of", "prep. 的, 属于", "5", "1", 3, ""),
+    ("course", "n. 课程, 过程", "5", "1", 400, ""),
+    ("of course", "当然", "5", "1", 0, ""),
     ("bus", "n. 公共汽车", "4", "1", 1000, ""),
     ("bus stop", "公共汽车站", "", "", 0, ""),
     ("movie", "n. 电影", "4", "1", 2000, ""),
@@ -81,7 +84,7 @@ class WordChoiceTest(unittest.TestCase):
             ("keys", "钥匙"),  # the lemma's noun
             ("after", "之后"), ("in", "在"),  # a frame read as the part that means the word
             ("The", "那"), ("I", "我"), ("Very", "非常"),
-            ("bus stop", "公共汽车站"),
+            ("bus stop", "公共汽车站"), ("of course", "当然"),
         ]
         for key, sense in cases:
             with self.subTest(key=key):

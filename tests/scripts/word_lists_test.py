@@ -80,13 +80,13 @@ class MadeTableTest(unittest.TestCase):
         "blank,,,n. ；,,,,,0,0,,,\n"
     )
 
-    def make(self, scratch, csv_text=None):
+    def make(self, scratch, csv_text=None, umask=0o022):
         csv_file, into = Path(scratch) / "ecdict.csv", Path(scratch) / "table"
         csv_file.write_text(csv_text or self.CSV, encoding="utf-8")
         return subprocess.run(
             [sys.executable, str(SOURCE / "scripts" / "make-dictionary.py"),
              "--csv", str(csv_file), "--into", str(into)],
-            capture_output=True, text=True, check=True,
+            capture_output=True, text=True, check=True, umask=umask,
         ).stdout
 
     def run_program(self, scratch, lines):
@@ -97,9 +97,13 @@ class MadeTableTest(unittest.TestCase):
 
     def test_the_program_translates_with_the_table_made(self):
         with tempfile.TemporaryDirectory() as scratch:
-            made = self.make(scratch)
+            made = self.make(scratch, umask=0o027)
             self.assertIn("from 7 rows of ECDICT, 1 not in Big5, 1 would not read back", made)
             into = Path(scratch) / "table"
+            # The user's directory is theirs alone; the files follow the umask.
+            self.assertEqual(into.stat().st_mode & 0o777, 0o700)
+            for name in ["vx.dat", "vx.ph", "vx.dat.dictionary"]:
+                self.assertEqual((into / name).stat().st_mode & 0o777, 0o640, name)
             self.assertEqual((into / "vx.ph").read_bytes(), b'""\r\n')
             self.assertEqual(sorted(os.listdir(into)), ["vx.dat", "vx.dat.dictionary", "vx.ph"])
             run = self.run_program(
