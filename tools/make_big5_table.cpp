@@ -3,11 +3,13 @@
 // C.UTF-8 locale's widths. The program then converts and measures text without iconv.
 #include <iconv.h>
 
+#include <array>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "state/big5_unicode.h"
 
@@ -63,12 +65,13 @@ int main() {
     std::printf("%uu,%s", static_cast<unsigned>(codePoint), byte % 16 == 15 ? "\n" : "");
   }
   std::puts("};\n");
-  // Every code point iconv writes in Big5, with the bytes it writes: a byte alone, or a pair.
+  // Every code point iconv writes in Big5, with the bytes it writes: a byte alone, or a pair. Big5
+  // holds only code points below 0x10000; they are kept in pages of 256, only the pages that hold
+  // one.
   iconv_t toBig5 = iconv_open("BIG5", "UTF-32LE");
-  std::puts("const std::uint64_t kFromUnicode[] = {");
-  std::size_t count = 0;
-  row.clear();
-  for (char32_t codePoint = 0; codePoint <= 0x10FFFF; ++codePoint) {
+  std::vector<std::array<std::uint16_t, 256>> pages;
+  std::array<int, 256> pageOf{};
+  for (char32_t codePoint = 0x80; codePoint <= 0x10FFFF; ++codePoint) {
     if (codePoint >= 0xD800 && codePoint <= 0xDFFF) continue;
     unsigned char unit[4] = {static_cast<unsigned char>(codePoint),
                              static_cast<unsigned char>(codePoint >> 8),
@@ -81,18 +84,31 @@ int main() {
     if (iconv(toBig5, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) continue;
     std::size_t written = sizeof out - outLeft;
     if (written == 0 || written > 2) continue;
-    unsigned code = written == 1 ? out[0] : static_cast<unsigned>(out[0] << 8 | out[1]);
-    row += std::to_string(static_cast<std::uint64_t>(codePoint) << 16 | code) + "u,";
-    ++count;
-    if (row.size() > 90) {
-      std::printf("    %s\n", row.c_str());
-      row.clear();
+    if (codePoint > 0xFFFF) {
+      std::fputs("make_big5_table: Big5 holds a code point past 0xFFFF\n", stderr);
+      return 1;
     }
+    int& page = pageOf[codePoint >> 8];
+    if (page == 0) {
+      pages.emplace_back();
+      page = static_cast<int>(pages.size());
+    }
+    pages[page - 1][codePoint & 0xFF] =
+        written == 1 ? out[0] : static_cast<std::uint16_t>(out[0] << 8 | out[1]);
   }
-  if (!row.empty()) std::printf("    %s\n", row.c_str());
-  std::puts("};");
-  std::printf("const std::size_t kFromUnicodeCount = %zu;\n", count);
   iconv_close(toBig5);
+  std::puts("const std::uint8_t kPageOf[256] = {");
+  for (int high = 0; high < 256; ++high)
+    std::printf("%d,%s", pageOf[high], high % 32 == 31 ? "\n" : "");
+  std::puts("};\n");
+  std::printf("const std::uint16_t kPages[%zu][256] = {\n", pages.size());
+  for (const auto& page : pages) {
+    std::puts("  {");
+    for (int low = 0; low < 256; ++low)
+      std::printf("%u,%s", static_cast<unsigned>(page[low]), low % 16 == 15 ? "\n" : "");
+    std::puts("  },");
+  }
+  std::puts("};");
   std::puts("\n}  // namespace vx::big5_unicode");
   iconv_close(codec);
   return 0;

@@ -1,16 +1,14 @@
 #include "state/big5_unicode.h"
 
-#include <algorithm>
-
 namespace vx {
 
 std::optional<std::uint16_t> big5CodeOf(char32_t codePoint) {
   using namespace big5_unicode;
-  const std::uint64_t key = static_cast<std::uint64_t>(codePoint) << 16;
-  const std::uint64_t* end = kFromUnicode + kFromUnicodeCount;
-  const std::uint64_t* found = std::lower_bound(kFromUnicode, end, key);
-  if (found == end || *found >> 16 != codePoint) return std::nullopt;
-  return static_cast<std::uint16_t>(*found & 0xFFFF);
+  if (codePoint < 0x80) return static_cast<std::uint16_t>(codePoint);
+  if (codePoint > 0xFFFF || kPageOf[codePoint >> 8] == 0) return std::nullopt;
+  std::uint16_t code = kPages[kPageOf[codePoint >> 8] - 1][codePoint & 0xFF];
+  if (code == 0) return std::nullopt;
+  return code;
 }
 
 std::string utf8Of(char32_t codePoint) {

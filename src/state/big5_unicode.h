@@ -19,9 +19,10 @@ inline constexpr int kTrails = (0x7E - 0x40 + 1) + (0xFE - 0xA1 + 1);
 inline constexpr int kWidthShift = 24;  // above the code point: the width plus one
 extern const std::uint32_t kTable[kLeads * kTrails];
 extern const char32_t kSingleBytes[256];  // what a byte alone stands for; 0 for none
-// Sorted: a code point shifted up 16 bits, then its Big5 form (a byte below 0x100, else a pair).
-extern const std::uint64_t kFromUnicode[];
-extern const std::size_t kFromUnicodeCount;
+// A code point's Big5 form, by its page of 256 (kPageOf: 0 for a page without one, else the page's
+// number plus one): a byte alone below 0x100, else a pair; 0 for none. ASCII stands for itself.
+extern const std::uint8_t kPageOf[256];
+extern const std::uint16_t kPages[][256];
 
 inline int trailIndex(unsigned char trail) {
   if (trail >= 0x40 && trail <= 0x7E) return trail - 0x40;
