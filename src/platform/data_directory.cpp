@@ -127,6 +127,12 @@ std::string furnish(const std::string& user, const std::vector<std::string>& sam
     return "vx-dos: no word table in " + user + " and no installed sample to copy there";
   }
   if (!makePrivateDirectories(user)) return problemWith("cannot make " + user);
+  // The directory becomes the user's table here; one an install made on its way to the sample
+  // below it (share/vx-dos/sample) was made as open as the install's umask left it.
+  struct stat info;
+  if (!exists(user + "/vx.dat") && ::stat(user.c_str(), &info) == 0 && info.st_uid == ::geteuid() &&
+      (info.st_mode & 077) != 0 && ::chmod(user.c_str(), 0700) != 0)
+    return problemWith("cannot make " + user + " private");
   for (const char* name : kTableFiles) {
     std::string target = user + "/" + name;
     if (exists(target)) continue;
