@@ -1,10 +1,57 @@
 #include "dictionary/double_array.h"
 
 #include <algorithm>
-#include <span>
-#include <string>
+#include <cstring>
+
+#include "state/errors.h"
 
 namespace vx {
+
+KeyMatch DoubleArray::longestAt(std::string_view text, std::size_t at) const {
+  if (units_.empty()) return {};
+  KeyMatch best;
+  std::uint32_t node = 0;
+  for (std::size_t next = at;; ++next) {
+    std::uint32_t base = units_[node].base;
+    if (base & kLeaf) break;
+    if (base & kKeyEnds) {
+      std::uint32_t end = (base & kBaseBits) ^ kEndLabel;
+      if (end < units_.size() && units_[end].check == node) {
+        KeyMatch ending = leafMatch(end, text, at, next);
+        if (ending.entry != 0) best = ending;
+      }
+    }
+    if (next == text.size()) break;
+    std::uint32_t child = (base & kBaseBits) ^ static_cast<unsigned char>(text[next]);
+    if (child >= units_.size() || units_[child].check != node) break;
+    if (units_[child].base & kLeaf) {
+      KeyMatch leaf = leafMatch(child, text, at, next + 1);
+      if (leaf.entry != 0) best = leaf;
+      break;
+    }
+    node = child;
+  }
+  return best;
+}
+
+KeyMatch DoubleArray::leafMatch(std::uint32_t slot, std::string_view text, std::size_t at,
+                                std::size_t from) const {
+  std::uint32_t base = units_[slot].base;
+  std::uint32_t entry = base & ~kLeaf;
+  if (!(base & kLeaf) || entry == 0 || entry >= tailEnds_.size()) return {};
+  std::uint32_t start = tailEnds_[entry - 1];
+  std::uint32_t end = tailEnds_[entry];
+  if (start > end || end > tails_.size()) return {};
+  std::string_view tail = tails_.substr(start, end - start);
+  if (text.substr(from, tail.size()) != tail) return {};
+  return {static_cast<std::uint32_t>(from + tail.size() - at), entry};
+}
+
+void RecordKeys::truncate(std::size_t count) {
+  if (count >= this->count()) return;
+  ends.resize(count + 1);
+  bytes.resize(ends.back());
+}
 
 namespace {
 
@@ -14,20 +61,22 @@ constexpr std::uint32_t kBlock = 256;
 constexpr std::uint32_t kOpenBlocks = 16;
 constexpr std::uint32_t kRingSize = kBlock * kOpenBlocks;
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::size_t kMostSlots = std::size_t{kBaseBits} + 1;
+constexpr std::size_t kMostEntries = std::size_t{kLeaf} - 1;
 
 class Builder {
  public:
-  explicit Builder(const TextsView& texts) : texts_(texts) {}
+  explicit Builder(const RecordKeys& keys) : keys_(keys) {}
 
   BuiltTrie build() {
+    if (keys_.count() > kMostEntries) raiseError(ErrorCode::OutOfMemory);
     sortKeys();
-    // A trie has at most one node for each byte of its keys.
-    std::size_t most = keys_.size() + 2 * kBlock;
-    trie_.nodes.reserve(most);
+    // The inner nodes are fewer than the keys, and each key has one leaf.
+    trie_.units.reserve(2 * entries_.size() + 2 * kBlock);
     addBlock();
     take(0, kNoParent);
     placeAll();
-    trie_.entries.resize(trie_.nodes.size(), 0);
+    writeTails();
     return std::move(trie_);
   }
 
@@ -38,108 +87,109 @@ class Builder {
     std::uint32_t to;
     std::uint32_t depth;
   };
+  struct Tail {
+    std::uint64_t at = 0;  // in sorted_
+    std::uint32_t size = 0;
+  };
 
   // The distinct non-empty keys in byte order, each with its latest entry, copied one after
   // another so that the placement reads them in order.
   void sortKeys() {
     struct Sorted {
-      std::uint64_t high;  // the first sixteen bytes, most significant first
-      std::uint64_t low;
+      std::uint64_t head;  // the first eight bytes, most significant first
       std::uint32_t k;
     };
     std::vector<Sorted> order;
-    order.reserve(texts_.count);
-    for (std::uint32_t k = 0; k < texts_.count; ++k) {
-      std::string_view key = texts_.key(k);
+    order.reserve(keys_.count());
+    for (std::uint32_t k = 0; k < keys_.count(); ++k) {
+      std::string_view key = keys_.key(k);
       if (key.empty()) continue;
-      auto byte = [&](std::size_t i) -> std::uint64_t {
-        return i < key.size() ? static_cast<unsigned char>(key[i]) : 0u;
-      };
-      std::uint64_t high = 0, low = 0;
-      for (std::size_t i = 0; i < 8; ++i) {
-        high = (high << 8) | byte(i);
-        low = (low << 8) | byte(i + 8);
-      }
-      order.push_back({high, low, k});
+      std::uint64_t head = 0;
+      for (std::size_t i = 0; i < 8; ++i)
+        head = (head << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+      order.push_back({head, k});
     }
     std::sort(order.begin(), order.end(), [this](const Sorted& a, const Sorted& b) {
-      if (a.high != b.high) return a.high < b.high;
-      if (a.low != b.low) return a.low < b.low;
-      int compared = texts_.key(a.k).compare(texts_.key(b.k));
+      if (a.head != b.head) return a.head < b.head;
+      int compared = keys_.key(a.k).compare(keys_.key(b.k));
       return compared != 0 ? compared < 0 : a.k > b.k;
     });
     ends_.push_back(0);
     for (const Sorted& sorted : order) {
-      std::string_view key = texts_.key(sorted.k);
+      std::string_view key = keys_.key(sorted.k);
       if (!entries_.empty() && this->key(entries_.size() - 1) == key) continue;
-      keys_.append(key);
-      ends_.push_back(keys_.size());
+      sorted_.append(key);
+      ends_.push_back(sorted_.size());
       entries_.push_back(sorted.k + 1);
     }
+    tails_.resize(keys_.count() + 1);
   }
 
   std::string_view key(std::size_t i) const {
-    return std::string_view(keys_).substr(ends_[i], ends_[i + 1] - ends_[i]);
+    return std::string_view(sorted_).substr(ends_[i], ends_[i + 1] - ends_[i]);
   }
 
   // Places the subtree of each range: the keys from..to share their first `depth` bytes.
   void placeAll() {
-    std::vector<Range> ranges{{0, 0, static_cast<std::uint32_t>(entries_.size()), 0}};
+    std::vector<Range> ranges;
+    if (!entries_.empty()) ranges.push_back({0, 0, static_cast<std::uint32_t>(entries_.size()), 0});
     std::vector<unsigned char> labels;
     std::vector<std::uint32_t> starts;
     while (!ranges.empty()) {
       Range range = ranges.back();
       ranges.pop_back();
-      std::uint32_t from = range.from;
-      // A key that ends here sorts first.
-      if (from < range.to && key(from).size() == range.depth)
-        setEntry(range.node, entries_[from++]);
-      if (from == range.to) continue;
-      if (from + 1 == range.to) {
-        placeChain(range.node, from, range.depth);
-        continue;
-      }
       labels.clear();
       starts.clear();
-      for (std::uint32_t at = from; at < range.to; ++at) {
-        auto label = static_cast<unsigned char>(keys_[ends_[at] + range.depth]);
-        if (labels.empty() || labels.back() != label) {
-          labels.push_back(label);
-          starts.push_back(at);
-        }
+      std::uint32_t at = range.from;
+      // A key that ends here sorts first; its leaf takes the label no key holds.
+      if (key(at).size() == range.depth) {
+        labels.push_back(kEndLabel);
+        starts.push_back(at++);
+      }
+      for (; at < range.to; ++at) {
+        auto label = static_cast<unsigned char>(sorted_[ends_[at] + range.depth]);
+        if (!labels.empty() && labels.back() == label) continue;
+        labels.push_back(label);
+        starts.push_back(at);
       }
       starts.push_back(range.to);
       std::uint32_t base = findBase(labels);
-      trie_.nodes[range.node].base = (trie_.nodes[range.node].base & kKeyEnds) | base;
+      trie_.units[range.node].base |= base;
       for (std::size_t i = 0; i < labels.size(); ++i) {
         std::uint32_t child = base ^ labels[i];
         take(child, range.node);
-        ranges.push_back({child, starts[i], starts[i + 1], range.depth + 1});
+        if (labels[i] == kEndLabel) {
+          trie_.units[range.node].base |= kKeyEnds;
+          setLeaf(child, starts[i], range.depth);
+        } else if (starts[i] + 1 == starts[i + 1]) {
+          setLeaf(child, starts[i], range.depth + 1);
+        } else {
+          ranges.push_back({child, starts[i], starts[i + 1], range.depth + 1});
+        }
       }
     }
   }
 
-  // The rest of a key that no other key shares: one node after another, each the only child.
-  void placeChain(std::uint32_t node, std::uint32_t k, std::uint32_t depth) {
-    for (char byte : key(k).substr(depth)) {
-      auto label = static_cast<unsigned char>(byte);
-      std::uint32_t base = findBase({&label, 1});
-      trie_.nodes[node].base = (trie_.nodes[node].base & kKeyEnds) | base;
-      std::uint32_t child = base ^ label;
-      take(child, node);
-      node = child;
-    }
-    setEntry(node, entries_[k]);
+  // The leaf of key i below the node at `depth`: the rest of the key is its entry's tail.
+  void setLeaf(std::uint32_t slot, std::uint32_t i, std::uint32_t depth) {
+    trie_.units[slot].base = kLeaf | entries_[i];
+    tails_[entries_[i]] = {ends_[i] + depth,
+                           static_cast<std::uint32_t>(ends_[i + 1] - ends_[i]) - depth};
   }
 
-  void setEntry(std::uint32_t node, std::uint32_t entry) {
-    if (trie_.entries.size() <= node) trie_.entries.resize(trie_.nodes.size(), 0);
-    trie_.entries[node] = entry;
-    trie_.nodes[node].base |= kKeyEnds;
+  // The tails in entry order; an entry without a leaf of its own has an empty one.
+  void writeTails() {
+    trie_.tailEnds.reserve(tails_.size());
+    trie_.tailEnds.push_back(0);
+    for (std::size_t entry = 1; entry < tails_.size(); ++entry) {
+      trie_.tails.append(sorted_, tails_[entry].at, tails_[entry].size);
+      if (trie_.tails.size() > kNone) raiseError(ErrorCode::OutOfMemory);
+      trie_.tailEnds.push_back(static_cast<std::uint32_t>(trie_.tails.size()));
+    }
   }
 
   // A base whose slots for every label are free, within one open block.
-  std::uint32_t findBase(std::span<const unsigned char> labels) {
+  std::uint32_t findBase(const std::vector<unsigned char>& labels) {
     std::uint32_t slot = freeHead_;
     if (slot != kNone) {
       do {
@@ -160,8 +210,9 @@ class Builder {
   bool isFree(std::uint32_t slot) const { return next_[ringPlace(slot)] != kNone; }
 
   std::uint32_t addBlock() {
-    auto start = static_cast<std::uint32_t>(trie_.nodes.size());
-    trie_.nodes.resize(start + kBlock, TrieNode{0, kNoParent});
+    auto start = static_cast<std::uint32_t>(trie_.units.size());
+    if (start + kBlock > kMostSlots) raiseError(ErrorCode::OutOfMemory);
+    trie_.units.resize(start + kBlock, TrieUnit{0, kNoParent});
     if (start / kBlock >= firstOpenBlock_ + kOpenBlocks) closeBlock(firstOpenBlock_++);
     for (std::uint32_t slot = start; slot < start + kBlock; ++slot) link(slot);
     return start;
@@ -174,7 +225,7 @@ class Builder {
 
   void take(std::uint32_t slot, std::uint32_t parent) {
     unlink(slot);
-    trie_.nodes[slot].check = parent;
+    trie_.units[slot].check = parent;
   }
 
   std::uint32_t& next(std::uint32_t slot) { return next_[ringPlace(slot)]; }
@@ -204,10 +255,11 @@ class Builder {
     next(slot) = previous(slot) = kNone;
   }
 
-  const TextsView& texts_;
-  std::string keys_;
+  const RecordKeys& keys_;
+  std::string sorted_;
   std::vector<std::uint64_t> ends_;
   std::vector<std::uint32_t> entries_;  // the latest entry of each sorted key
+  std::vector<Tail> tails_;             // by entry
   BuiltTrie trie_;
   std::vector<std::uint32_t> next_ = std::vector<std::uint32_t>(kRingSize, kNone);
   std::vector<std::uint32_t> previous_ = std::vector<std::uint32_t>(kRingSize, kNone);
@@ -217,6 +269,6 @@ class Builder {
 
 }  // namespace
 
-BuiltTrie buildDoubleArray(const TextsView& texts) { return Builder(texts).build(); }
+BuiltTrie buildDoubleArray(const RecordKeys& keys) { return Builder(keys).build(); }
 
 }  // namespace vx
