@@ -104,10 +104,10 @@ void BM_OwnDoubleArray(benchmark::State& run) {
   BuiltTrie trie = buildDoubleArray(table.records);
   run.counters["build_ms"] =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  run.counters["size_MiB"] =
-      (trie.units.size() * sizeof(TrieUnit) + trie.tailEnds.size() * 4 + trie.tails.size()) /
-      double(1 << 20);
-  DoubleArray index(trie.units, trie.tailEnds, trie.tails);
+  run.counters["size_MiB"] = (trie.units.size() * sizeof(TrieUnit) +
+                              trie.tails.size() * sizeof(TailRecord) + trie.tailBytes.size()) /
+                             double(1 << 20);
+  DoubleArray index(trie.units, trie.tails, trie.tailBytes, table.records.count());
   std::size_t expected = scanLine(
       [&](const Big5Text& line, std::size_t at) { return index.longestAt(line.bytes(), at); });
   for (auto _ : run)

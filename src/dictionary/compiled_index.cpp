@@ -19,7 +19,7 @@ namespace {
 
 constexpr char kMagic[8] = {'V', 'X', 'I', 'N', 'D', 'E', 'X', '\n'};
 constexpr std::uint32_t kByteOrder = 0x01020304u;
-static_assert(sizeof(IndexHeader) % 8 == 0 && sizeof(TrieUnit) == 8);
+static_assert(sizeof(IndexHeader) % 8 == 0 && sizeof(TrieUnit) == 8 && sizeof(TailRecord) == 8);
 
 constexpr std::uint64_t kMostCount = std::uint64_t{1} << 40;
 
@@ -54,14 +54,15 @@ mode_t modeAfterUmask() {
 
 std::optional<IndexLayout> layoutOf(const IndexHeader& header) {
   if (header.entryCount > kMostCount || header.unitCount > kMostCount ||
-      header.tailBytes > kMostCount || header.pathBytes > kMostCount)
+      header.tailCount > kMostCount || header.tailBytes > kMostCount ||
+      header.pathBytes > kMostCount)
     return std::nullopt;
   IndexLayout layout;
   layout.units = sizeof(IndexHeader);
   layout.recordStarts = layout.units + header.unitCount * sizeof(TrieUnit);
-  layout.tailEnds = layout.recordStarts + header.entryCount * sizeof(std::uint64_t);
-  layout.tails = layout.tailEnds + (header.entryCount + 1) * sizeof(std::uint32_t);
-  layout.path = layout.tails + header.tailBytes;
+  layout.tails = layout.recordStarts + header.entryCount * sizeof(std::uint64_t);
+  layout.tailBytes = layout.tails + header.tailCount * sizeof(TailRecord);
+  layout.path = layout.tailBytes + header.tailBytes;
   layout.size = layout.path + header.pathBytes;
   return layout;
 }
@@ -77,10 +78,11 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::build(BuiltTrie trie,
   index->builtPath_ = table.path;
   index->units_ = index->builtTrie_.units;
   index->recordStarts_ = index->builtRecordStarts_;
-  index->tailEnds_ = index->builtTrie_.tailEnds;
   index->tails_ = index->builtTrie_.tails;
+  index->tailBytes_ = index->builtTrie_.tailBytes;
   index->path_ = index->builtPath_;
-  index->trie_ = DoubleArray(index->units_, index->tailEnds_, index->tails_);
+  index->trie_ =
+      DoubleArray(index->units_, index->tails_, index->tailBytes_, index->recordStarts_.size());
 
   IndexHeader& header = index->header_;
   std::memcpy(header.magic, kMagic, sizeof kMagic);
@@ -93,7 +95,8 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::build(BuiltTrie trie,
   header.coveredHash = table.coveredHash;
   header.entryCount = index->recordStarts_.size();
   header.unitCount = index->units_.size();
-  header.tailBytes = index->tails_.size();
+  header.tailCount = index->tails_.size();
+  header.tailBytes = index->tailBytes_.size();
   header.pathBytes = index->path_.size();
   return index;
 }
@@ -120,7 +123,8 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::mapped(int fd, std::uint64_t
   if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.format != indexFormat() ||
       header.byteOrder != kByteOrder || header.headerSize != sizeof(IndexHeader) || !layout ||
       layout->size != static_cast<std::uint64_t>(info.st_size) || header.entryCount > tableSize ||
-      header.tailBytes > tableSize || header.unitCount > 512 * (header.entryCount + 1))
+      header.tailCount > header.entryCount + 1 || header.tailBytes > tableSize ||
+      header.unitCount > 512 * (header.entryCount + 1))
     return nullptr;
   auto size = static_cast<std::size_t>(info.st_size);
   void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
@@ -132,10 +136,11 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::mapped(int fd, std::uint64_t
   const char* file = static_cast<const char*>(mapping);
   index->units_ = arrayAt<TrieUnit>(file, layout->units, header.unitCount);
   index->recordStarts_ = arrayAt<std::uint64_t>(file, layout->recordStarts, header.entryCount);
-  index->tailEnds_ = arrayAt<std::uint32_t>(file, layout->tailEnds, header.entryCount + 1);
-  index->tails_ = {file + layout->tails, static_cast<std::size_t>(header.tailBytes)};
+  index->tails_ = arrayAt<TailRecord>(file, layout->tails, header.tailCount);
+  index->tailBytes_ = {file + layout->tailBytes, static_cast<std::size_t>(header.tailBytes)};
   index->path_ = {file + layout->path, static_cast<std::size_t>(header.pathBytes)};
-  index->trie_ = DoubleArray(index->units_, index->tailEnds_, index->tails_);
+  index->trie_ = DoubleArray(index->units_, index->tails_, index->tailBytes_,
+                             static_cast<std::size_t>(header.entryCount));
   return index;
 }
 
@@ -146,7 +151,7 @@ CompiledIndex::~CompiledIndex() {
 bool CompiledIndex::writeTo(int fd, const IndexHeader& header) const {
   for (std::string_view piece :
        {std::string_view(reinterpret_cast<const char*>(&header), sizeof header), bytesOf(units_),
-        bytesOf(recordStarts_), bytesOf(tailEnds_), tails_, path_})
+        bytesOf(recordStarts_), bytesOf(tails_), tailBytes_, path_})
     if (!writeAll(fd, piece)) return false;
   return true;
 }

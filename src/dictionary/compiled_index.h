@@ -13,7 +13,7 @@
 namespace vx {
 
 // A compiled index file: this header, then the trie's units, where each record starts in the
-// table, the ends of the entries' tails, the tails, and the table's path.
+// table, the tails' records and bytes, and the table's path.
 struct IndexHeader {
   char magic[8];
   std::uint64_t format;  // changes with the code that reads the table or lays out the index
@@ -27,6 +27,7 @@ struct IndexHeader {
   std::uint64_t coveredHash;
   std::uint64_t entryCount;
   std::uint64_t unitCount;
+  std::uint64_t tailCount;
   std::uint64_t tailBytes;
   std::uint64_t pathBytes;
 };
@@ -35,8 +36,8 @@ struct IndexHeader {
 struct IndexLayout {
   std::uint64_t units;
   std::uint64_t recordStarts;
-  std::uint64_t tailEnds;
   std::uint64_t tails;
+  std::uint64_t tailBytes;
   std::uint64_t path;
   std::uint64_t size;
 };
@@ -101,8 +102,8 @@ class CompiledIndex {
   IndexHeader header_{};
   std::span<const TrieUnit> units_;
   std::span<const std::uint64_t> recordStarts_;
-  std::span<const std::uint32_t> tailEnds_;
-  std::string_view tails_;
+  std::span<const TailRecord> tails_;
+  std::string_view tailBytes_;
   std::string_view path_;
   DoubleArray trie_;
   // Where the arrays live: the index built in memory, or the mapped file.

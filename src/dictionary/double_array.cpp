@@ -1,6 +1,7 @@
 #include "dictionary/double_array.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "state/errors.h"
@@ -37,14 +38,16 @@ KeyMatch DoubleArray::longestAt(std::string_view text, std::size_t at) const {
 KeyMatch DoubleArray::leafMatch(std::uint32_t slot, std::string_view text, std::size_t at,
                                 std::size_t from) const {
   std::uint32_t base = units_[slot].base;
-  std::uint32_t entry = base & ~kLeaf;
-  if (!(base & kLeaf) || entry == 0 || entry >= tailEnds_.size()) return {};
-  std::uint32_t start = tailEnds_[entry - 1];
-  std::uint32_t end = tailEnds_[entry];
-  if (start > end || end > tails_.size()) return {};
-  std::string_view tail = tails_.substr(start, end - start);
-  if (text.substr(from, tail.size()) != tail) return {};
-  return {static_cast<std::uint32_t>(from + tail.size() - at), entry};
+  std::uint32_t t = base & ~kLeaf;
+  if (!(base & kLeaf) || t == 0 || t >= tails_.size()) return {};
+  std::uint32_t start = tails_[t - 1].end;
+  std::uint32_t end = tails_[t].end;
+  std::uint32_t entry = tails_[t].entry;
+  if (start > end || end > tailBytes_.size() || entry == 0 || entry > entryCount_) return {};
+  std::size_t size = end - start;
+  if (text.size() - from < size || std::memcmp(text.data() + from, tailBytes_.data() + start, size))
+    return {};
+  return {static_cast<std::uint32_t>(from + size - at), entry};
 }
 
 void RecordKeys::truncate(std::size_t count) {
@@ -75,8 +78,10 @@ class Builder {
     trie_.units.reserve(2 * entries_.size() + 2 * kBlock);
     addBlock();
     take(0, kNoParent);
+    trie_.tails.reserve(entries_.size() + 1);
+    trie_.tails.push_back({0, 0});
+    trie_.tailBytes.reserve(sorted_.size() / 2);
     placeAll();
-    writeTails();
     return std::move(trie_);
   }
 
@@ -87,10 +92,6 @@ class Builder {
     std::uint32_t to;
     std::uint32_t depth;
   };
-  struct Tail {
-    std::uint64_t at = 0;  // in sorted_
-    std::uint32_t size = 0;
-  };
 
   // The distinct non-empty keys in byte order, each with its latest entry, copied one after
   // another so that the placement reads them in order.
@@ -99,21 +100,45 @@ class Builder {
       std::uint64_t head;  // the first eight bytes, most significant first
       std::uint32_t k;
     };
-    std::vector<Sorted> order;
-    order.reserve(keys_.count());
+    std::vector<Sorted> unsorted;
+    unsorted.reserve(keys_.count());
     for (std::uint32_t k = 0; k < keys_.count(); ++k) {
       std::string_view key = keys_.key(k);
       if (key.empty()) continue;
       std::uint64_t head = 0;
       for (std::size_t i = 0; i < 8; ++i)
         head = (head << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-      order.push_back({head, k});
+      unsorted.push_back({head, k});
     }
-    std::sort(order.begin(), order.end(), [this](const Sorted& a, const Sorted& b) {
-      if (a.head != b.head) return a.head < b.head;
+    // A radix sort of the heads, from their last byte to their first, then each run of equal
+    // heads by the rest of its keys. Every pass is stable and the keys come latest entry first,
+    // so equal keys stay in that order.
+    std::reverse(unsorted.begin(), unsorted.end());
+    std::vector<Sorted> order(unsorted.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+      std::array<std::size_t, 257> starts{};
+      for (const Sorted& sorted : unsorted) ++starts[((sorted.head >> shift) & 0xFF) + 1];
+      if (std::any_of(starts.begin(), starts.end(),
+                      [&](std::size_t count) { return count == unsorted.size(); }))
+        continue;  // every head has the same byte here
+      for (std::size_t digit = 0; digit < 256; ++digit) starts[digit + 1] += starts[digit];
+      for (const Sorted& sorted : unsorted) order[starts[(sorted.head >> shift) & 0xFF]++] = sorted;
+      order.swap(unsorted);
+    }
+    order = std::move(unsorted);
+    auto before = [this](const Sorted& a, const Sorted& b) {
       int compared = keys_.key(a.k).compare(keys_.key(b.k));
       return compared != 0 ? compared < 0 : a.k > b.k;
-    });
+    };
+    for (auto run = order.begin(); run != order.end();) {
+      auto end =
+          std::find_if(run, order.end(), [&](const Sorted& s) { return s.head != run->head; });
+      if (end - run > 1) std::sort(run, end, before);
+      run = end;
+    }
+    sorted_.reserve(keys_.bytes.size());
+    ends_.reserve(order.size() + 1);
+    entries_.reserve(order.size());
     ends_.push_back(0);
     for (const Sorted& sorted : order) {
       std::string_view key = keys_.key(sorted.k);
@@ -122,7 +147,6 @@ class Builder {
       ends_.push_back(sorted_.size());
       entries_.push_back(sorted.k + 1);
     }
-    tails_.resize(keys_.count() + 1);
   }
 
   std::string_view key(std::size_t i) const {
@@ -170,22 +194,13 @@ class Builder {
     }
   }
 
-  // The leaf of key i below the node at `depth`: the rest of the key is its entry's tail.
+  // The leaf of key i below the node at `depth`: the rest of the key is its tail.
   void setLeaf(std::uint32_t slot, std::uint32_t i, std::uint32_t depth) {
-    trie_.units[slot].base = kLeaf | entries_[i];
-    tails_[entries_[i]] = {ends_[i] + depth,
-                           static_cast<std::uint32_t>(ends_[i + 1] - ends_[i]) - depth};
-  }
-
-  // The tails in entry order; an entry without a leaf of its own has an empty one.
-  void writeTails() {
-    trie_.tailEnds.reserve(tails_.size());
-    trie_.tailEnds.push_back(0);
-    for (std::size_t entry = 1; entry < tails_.size(); ++entry) {
-      trie_.tails.append(sorted_, tails_[entry].at, tails_[entry].size);
-      if (trie_.tails.size() > kNone) raiseError(ErrorCode::OutOfMemory);
-      trie_.tailEnds.push_back(static_cast<std::uint32_t>(trie_.tails.size()));
-    }
+    trie_.tailBytes.append(sorted_, ends_[i] + depth, ends_[i + 1] - ends_[i] - depth);
+    if (trie_.tailBytes.size() > kNone || trie_.tails.size() > kMostEntries)
+      raiseError(ErrorCode::OutOfMemory);
+    trie_.units[slot].base = kLeaf | static_cast<std::uint32_t>(trie_.tails.size());
+    trie_.tails.push_back({static_cast<std::uint32_t>(trie_.tailBytes.size()), entries_[i]});
   }
 
   // A base whose slots for every label are free, within one open block.
@@ -259,7 +274,6 @@ class Builder {
   std::string sorted_;
   std::vector<std::uint64_t> ends_;
   std::vector<std::uint32_t> entries_;  // the latest entry of each sorted key
-  std::vector<Tail> tails_;             // by entry
   BuiltTrie trie_;
   std::vector<std::uint32_t> next_ = std::vector<std::uint32_t>(kRingSize, kNone);
   std::vector<std::uint32_t> previous_ = std::vector<std::uint32_t>(kRingSize, kNone);

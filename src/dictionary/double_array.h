@@ -19,29 +19,35 @@ struct KeyMatch {
 
 // One slot of a double-array trie. The children of a node lie in the 256-slot block of its base,
 // the child for byte c at base ^ c, and each names its parent in `check`. Where only one key goes
-// on below a node, its child is a leaf: it names that key's entry, and the entry's tail holds the
-// rest of the key.
+// on below a node, its child is a leaf: it names a tail, which holds the rest of the key and its
+// entry.
 struct TrieUnit {
   std::uint32_t base;
   std::uint32_t check;  // the parent's slot; kNoParent for the root and free slots
 };
 
 inline constexpr std::uint32_t kNoParent = 0xFFFFFFFFu;
-inline constexpr std::uint32_t kLeaf = 0x80000000u;     // the rest of the base is an entry
+inline constexpr std::uint32_t kLeaf = 0x80000000u;     // the rest of the base is a tail
 inline constexpr std::uint32_t kKeyEnds = 0x40000000u;  // a key ends at this inner node
 inline constexpr std::uint32_t kBaseBits = 0x3FFFFFFFu;
 // The leaf of a key that ends at an inner node is its child for this byte, which no key holds:
 // it ends the readable data of a table file.
 inline constexpr unsigned char kEndLabel = kEndOfFileMark;
 
+// Tail t holds the bytes from tails[t - 1].end to tails[t].end, in the order the leaves were
+// placed, and the entry of the key; tails[0] is empty.
+struct TailRecord {
+  std::uint32_t end;
+  std::uint32_t entry;
+};
+
 // A double-array trie over byte strings, read where it is kept (in memory or in a mapped file).
-// Entry e's tail runs from tailEnds[e - 1] to tailEnds[e] in `tails`.
 class DoubleArray {
  public:
   DoubleArray() = default;
-  DoubleArray(std::span<const TrieUnit> units, std::span<const std::uint32_t> tailEnds,
-              std::string_view tails)
-      : units_(units), tailEnds_(tailEnds), tails_(tails) {}
+  DoubleArray(std::span<const TrieUnit> units, std::span<const TailRecord> tails,
+              std::string_view tailBytes, std::size_t entryCount)
+      : units_(units), tails_(tails), tailBytes_(tailBytes), entryCount_(entryCount) {}
 
   // The longest key that stands at byte `at` of `text`. Every slot, entry and tail is checked
   // against the arrays before it is read, so that whatever they hold, the walk stays inside them.
@@ -53,8 +59,9 @@ class DoubleArray {
                      std::size_t from) const;
 
   std::span<const TrieUnit> units_;
-  std::span<const std::uint32_t> tailEnds_;
-  std::string_view tails_;
+  std::span<const TailRecord> tails_;
+  std::string_view tailBytes_;
+  std::size_t entryCount_ = 0;
 };
 
 // The keys of a table's records: record k's from ends[k] to ends[k + 1], for entry k + 1.
@@ -71,8 +78,8 @@ struct RecordKeys {
 
 struct BuiltTrie {
   std::vector<TrieUnit> units;
-  std::vector<std::uint32_t> tailEnds;  // one more than the entries
-  std::string tails;
+  std::vector<TailRecord> tails;
+  std::string tailBytes;
 };
 
 // The trie of `keys`, each key leading to its latest entry. Empty keys are left out: they never
