@@ -99,35 +99,53 @@ class Builder {
     struct Sorted {
       std::uint64_t head;  // the first eight bytes, most significant first
       std::uint32_t k;
+      std::uint32_t next;  // the four bytes after them
+    };
+    auto bytesOf = [](std::string_view key, std::size_t from, std::size_t count) {
+      std::uint64_t bytes = 0;
+      for (std::size_t i = from; i < from + count; ++i)
+        bytes = (bytes << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+      return bytes;
     };
     std::vector<Sorted> unsorted;
     unsorted.reserve(keys_.count());
-    for (std::uint32_t k = 0; k < keys_.count(); ++k) {
+    for (auto k = static_cast<std::uint32_t>(keys_.count()); k-- > 0;) {
       std::string_view key = keys_.key(k);
-      if (key.empty()) continue;
-      std::uint64_t head = 0;
-      for (std::size_t i = 0; i < 8; ++i)
-        head = (head << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-      unsorted.push_back({head, k});
+      if (!key.empty())
+        unsorted.push_back({bytesOf(key, 0, 8), k, static_cast<std::uint32_t>(bytesOf(key, 8, 4))});
     }
-    // A radix sort of the heads, from their last byte to their first, then each run of equal
-    // heads by the rest of its keys. Every pass is stable and the keys come latest entry first,
-    // so equal keys stay in that order.
-    std::reverse(unsorted.begin(), unsorted.end());
+    // A radix sort of the heads, sixteen bits at a time from their end to their start, then each
+    // run of equal heads by the rest of its keys. The keys come latest entry first and every pass
+    // is stable, so equal keys stay in that order.
+    constexpr std::size_t kDigits = std::size_t{1} << 16;
+    std::vector<std::uint32_t> starts(4 * (kDigits + 1), 0);
+    auto digitOf = [](const Sorted& sorted, int place) {
+      return static_cast<std::size_t>((sorted.head >> (16 * place)) & (kDigits - 1));
+    };
+    for (const Sorted& sorted : unsorted)
+      for (int place = 0; place < 4; ++place)
+        ++starts[place * (kDigits + 1) + digitOf(sorted, place) + 1];
     std::vector<Sorted> order(unsorted.size());
-    for (int shift = 0; shift < 64; shift += 8) {
-      std::array<std::size_t, 257> starts{};
-      for (const Sorted& sorted : unsorted) ++starts[((sorted.head >> shift) & 0xFF) + 1];
-      if (std::any_of(starts.begin(), starts.end(),
-                      [&](std::size_t count) { return count == unsorted.size(); }))
-        continue;  // every head has the same byte here
-      for (std::size_t digit = 0; digit < 256; ++digit) starts[digit + 1] += starts[digit];
-      for (const Sorted& sorted : unsorted) order[starts[(sorted.head >> shift) & 0xFF]++] = sorted;
+    for (int place = 0; place < 4; ++place) {
+      std::uint32_t* start = &starts[place * (kDigits + 1)];
+      if (std::find(start, start + kDigits + 1, unsorted.size()) != start + kDigits + 1) continue;
+      for (std::size_t digit = 0; digit < kDigits; ++digit) start[digit + 1] += start[digit];
+      for (const Sorted& sorted : unsorted) order[start[digitOf(sorted, place)]++] = sorted;
       order.swap(unsorted);
     }
     order = std::move(unsorted);
+    // Under equal heads, a key that ends within them begins the other; so does one that ends
+    // within the next four bytes, when those are equal too.
     auto before = [this](const Sorted& a, const Sorted& b) {
-      int compared = keys_.key(a.k).compare(keys_.key(b.k));
+      std::string_view first = keys_.key(a.k), second = keys_.key(b.k);
+      std::size_t known = 8;
+      if (first.size() > known && second.size() > known) {
+        if (a.next != b.next) return a.next < b.next;
+        known = 12;
+      }
+      if (first.size() <= known || second.size() <= known)
+        return first.size() != second.size() ? first.size() < second.size() : a.k > b.k;
+      int compared = first.substr(known).compare(second.substr(known));
       return compared != 0 ? compared < 0 : a.k > b.k;
     };
     for (auto run = order.begin(); run != order.end();) {
@@ -140,9 +158,12 @@ class Builder {
     ends_.reserve(order.size() + 1);
     entries_.reserve(order.size());
     ends_.push_back(0);
+    std::uint64_t previous = 0;
     for (const Sorted& sorted : order) {
       std::string_view key = keys_.key(sorted.k);
-      if (!entries_.empty() && this->key(entries_.size() - 1) == key) continue;
+      if (!entries_.empty() && sorted.head == previous && this->key(entries_.size() - 1) == key)
+        continue;
+      previous = sorted.head;
       sorted_.append(key);
       ends_.push_back(sorted_.size());
       entries_.push_back(sorted.k + 1);
@@ -170,11 +191,31 @@ class Builder {
         labels.push_back(kEndLabel);
         starts.push_back(at++);
       }
-      for (; at < range.to; ++at) {
-        auto label = static_cast<unsigned char>(sorted_[ends_[at] + range.depth]);
-        if (!labels.empty() && labels.back() == label) continue;
+      // Where the keys with each next byte end, found by strides that double, then by halving:
+      // near the root a range holds far more keys than labels.
+      auto labelOf = [&](std::uint32_t i) {
+        return static_cast<unsigned char>(sorted_[ends_[i] + range.depth]);
+      };
+      while (at < range.to) {
+        unsigned char label = labelOf(at);
         labels.push_back(label);
         starts.push_back(at);
+        std::uint32_t low = at + 1, stride = 1;
+        while (low < range.to && labelOf(low) == label) {
+          at = low;
+          low = std::min(range.to, low + stride);
+          stride *= 2;
+        }
+        std::uint32_t high = low;
+        low = at + 1;
+        while (low < high) {
+          std::uint32_t middle = low + (high - low) / 2;
+          if (labelOf(middle) == label)
+            low = middle + 1;
+          else
+            high = middle;
+        }
+        at = low;
       }
       starts.push_back(range.to);
       std::uint32_t base = findBase(labels);
