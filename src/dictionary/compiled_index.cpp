@@ -19,7 +19,8 @@ namespace {
 
 constexpr char kMagic[8] = {'V', 'X', 'I', 'N', 'D', 'E', 'X', '\n'};
 constexpr std::uint32_t kByteOrder = 0x01020304u;
-static_assert(sizeof(IndexHeader) % 8 == 0 && sizeof(TrieUnit) == 8 && sizeof(TailRecord) == 8);
+static_assert(sizeof(IndexHeader) % 8 == 0 && sizeof(TrieUnit) == 8 && sizeof(TailRecord) == 8 &&
+              sizeof(RecordPlace) == 8);
 
 constexpr std::uint64_t kMostCount = std::uint64_t{1} << 40;
 
@@ -59,8 +60,8 @@ std::optional<IndexLayout> layoutOf(const IndexHeader& header) {
     return std::nullopt;
   IndexLayout layout;
   layout.units = sizeof(IndexHeader);
-  layout.recordStarts = layout.units + header.unitCount * sizeof(TrieUnit);
-  layout.tails = layout.recordStarts + header.entryCount * sizeof(std::uint64_t);
+  layout.records = layout.units + header.unitCount * sizeof(TrieUnit);
+  layout.tails = layout.records + header.entryCount * sizeof(RecordPlace);
   layout.tailBytes = layout.tails + header.tailCount * sizeof(TailRecord);
   layout.path = layout.tailBytes + header.tailBytes;
   layout.size = layout.path + header.pathBytes;
@@ -70,19 +71,19 @@ std::optional<IndexLayout> layoutOf(const IndexHeader& header) {
 std::uint64_t indexFormat() { return kIndexFormat; }
 
 std::shared_ptr<const CompiledIndex> CompiledIndex::build(BuiltTrie trie,
-                                                          std::vector<std::uint64_t> recordStarts,
+                                                          std::vector<RecordPlace> records,
                                                           const IndexedTable& table) {
   std::shared_ptr<CompiledIndex> index(new CompiledIndex);
   index->builtTrie_ = std::move(trie);
-  index->builtRecordStarts_ = std::move(recordStarts);
+  index->builtRecords_ = std::move(records);
   index->builtPath_ = table.path;
   index->units_ = index->builtTrie_.units;
-  index->recordStarts_ = index->builtRecordStarts_;
+  index->records_ = index->builtRecords_;
   index->tails_ = index->builtTrie_.tails;
   index->tailBytes_ = index->builtTrie_.tailBytes;
   index->path_ = index->builtPath_;
   index->trie_ =
-      DoubleArray(index->units_, index->tails_, index->tailBytes_, index->recordStarts_.size());
+      DoubleArray(index->units_, index->tails_, index->tailBytes_, index->records_.size());
 
   IndexHeader& header = index->header_;
   std::memcpy(header.magic, kMagic, sizeof kMagic);
@@ -93,7 +94,7 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::build(BuiltTrie trie,
   header.timesTell = table.timesTell;
   header.coveredBytes = table.coveredBytes;
   header.coveredHash = table.coveredHash;
-  header.entryCount = index->recordStarts_.size();
+  header.entryCount = index->records_.size();
   header.unitCount = index->units_.size();
   header.tailCount = index->tails_.size();
   header.tailBytes = index->tailBytes_.size();
@@ -135,7 +136,7 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::mapped(int fd, std::uint64_t
   index->header_ = header;
   const char* file = static_cast<const char*>(mapping);
   index->units_ = arrayAt<TrieUnit>(file, layout->units, header.unitCount);
-  index->recordStarts_ = arrayAt<std::uint64_t>(file, layout->recordStarts, header.entryCount);
+  index->records_ = arrayAt<RecordPlace>(file, layout->records, header.entryCount);
   index->tails_ = arrayAt<TailRecord>(file, layout->tails, header.tailCount);
   index->tailBytes_ = {file + layout->tailBytes, static_cast<std::size_t>(header.tailBytes)};
   index->path_ = {file + layout->path, static_cast<std::size_t>(header.pathBytes)};
@@ -151,7 +152,7 @@ CompiledIndex::~CompiledIndex() {
 bool CompiledIndex::writeTo(int fd, const IndexHeader& header) const {
   for (std::string_view piece :
        {std::string_view(reinterpret_cast<const char*>(&header), sizeof header), bytesOf(units_),
-        bytesOf(recordStarts_), bytesOf(tails_), tailBytes_, path_})
+        bytesOf(records_), bytesOf(tails_), tailBytes_, path_})
     if (!writeAll(fd, piece)) return false;
   return true;
 }

@@ -12,7 +12,7 @@
 
 namespace vx {
 
-// A compiled index file: this header, then the trie's units, where each record starts in the
+// A compiled index file: this header, then the trie's units, where each record lies in the
 // table, the tails' records and bytes, and the table's path.
 struct IndexHeader {
   char magic[8];
@@ -35,7 +35,7 @@ struct IndexHeader {
 // Where each part of an index file lies, from the start of the file.
 struct IndexLayout {
   std::uint64_t units;
-  std::uint64_t recordStarts;
+  std::uint64_t records;
   std::uint64_t tails;
   std::uint64_t tailBytes;
   std::uint64_t path;
@@ -47,6 +47,21 @@ std::optional<IndexLayout> layoutOf(const IndexHeader& header);
 
 // The format of the index files this build writes.
 std::uint64_t indexFormat();
+
+// Where a record lies in the table: the byte its key field starts at, and how far after that its
+// value field starts, where that is less than 64 KiB (else 0, and the key is read to find it).
+struct RecordPlace {
+  static constexpr int kStartBits = 48;
+  static constexpr std::uint64_t kStartMask = (std::uint64_t{1} << kStartBits) - 1;
+
+  std::uint64_t bits;
+
+  static RecordPlace of(std::uint64_t start, std::uint64_t valueOffset) {
+    return {start | (valueOffset <= 0xFFFF ? valueOffset << kStartBits : 0)};
+  }
+  std::uint64_t start() const { return bits & kStartMask; }
+  std::uint64_t valueOffset() const { return bits >> kStartBits; }
+};
 
 // What the table was when its index was built.
 struct IndexedTable {
@@ -63,7 +78,7 @@ struct IndexedTable {
 class CompiledIndex {
  public:
   static std::shared_ptr<const CompiledIndex> build(BuiltTrie trie,
-                                                    std::vector<std::uint64_t> recordStarts,
+                                                    std::vector<RecordPlace> records,
                                                     const IndexedTable& table);
   // The index the file at `path` holds, for a table of `tableSize` bytes: nothing when the file
   // is missing, no regular file, of another format, or of another size than its header says.
@@ -86,9 +101,10 @@ class CompiledIndex {
   std::shared_ptr<const CompiledIndex> spill(const std::string& directory) const;
 
   const IndexHeader& header() const { return header_; }
-  std::size_t count() const { return recordStarts_.size(); }
-  // Where the record of entry k + 1 starts in the table; checked against the table when read.
-  std::uint64_t recordStart(std::size_t k) const { return recordStarts_[k]; }
+  std::size_t count() const { return records_.size(); }
+  // Where the record of entry k + 1 starts in the table, and its value; checked against the
+  // table when read.
+  RecordPlace recordPlace(std::size_t k) const { return records_[k]; }
   const DoubleArray& trie() const { return trie_; }
   std::string_view tablePath() const { return path_; }
 
@@ -101,14 +117,14 @@ class CompiledIndex {
 
   IndexHeader header_{};
   std::span<const TrieUnit> units_;
-  std::span<const std::uint64_t> recordStarts_;
+  std::span<const RecordPlace> records_;
   std::span<const TailRecord> tails_;
   std::string_view tailBytes_;
   std::string_view path_;
   DoubleArray trie_;
   // Where the arrays live: the index built in memory, or the mapped file.
   BuiltTrie builtTrie_;
-  std::vector<std::uint64_t> builtRecordStarts_;
+  std::vector<RecordPlace> builtRecords_;
   std::string builtPath_;
   void* mapping_ = nullptr;
   std::size_t mappingSize_ = 0;

@@ -8,48 +8,6 @@
 
 namespace vx {
 
-KeyMatch DoubleArray::longestAt(std::string_view text, std::size_t at) const {
-  if (units_.empty()) return {};
-  KeyMatch best;
-  std::uint32_t node = 0;
-  for (std::size_t next = at;; ++next) {
-    std::uint32_t base = units_[node].base;
-    if (base & kLeaf) break;
-    if (base & kKeyEnds) {
-      std::uint32_t end = (base & kBaseBits) ^ kEndLabel;
-      if (end < units_.size() && units_[end].check == node) {
-        KeyMatch ending = leafMatch(end, text, at, next);
-        if (ending.entry != 0) best = ending;
-      }
-    }
-    if (next == text.size()) break;
-    std::uint32_t child = (base & kBaseBits) ^ static_cast<unsigned char>(text[next]);
-    if (child >= units_.size() || units_[child].check != node) break;
-    if (units_[child].base & kLeaf) {
-      KeyMatch leaf = leafMatch(child, text, at, next + 1);
-      if (leaf.entry != 0) best = leaf;
-      break;
-    }
-    node = child;
-  }
-  return best;
-}
-
-KeyMatch DoubleArray::leafMatch(std::uint32_t slot, std::string_view text, std::size_t at,
-                                std::size_t from) const {
-  std::uint32_t base = units_[slot].base;
-  std::uint32_t t = base & ~kLeaf;
-  if (!(base & kLeaf) || t == 0 || t >= tails_.size()) return {};
-  std::uint32_t start = tails_[t - 1].end;
-  std::uint32_t end = tails_[t].end;
-  std::uint32_t entry = tails_[t].entry;
-  if (start > end || end > tailBytes_.size() || entry == 0 || entry > entryCount_) return {};
-  std::size_t size = end - start;
-  if (text.size() - from < size || std::memcmp(text.data() + from, tailBytes_.data() + start, size))
-    return {};
-  return {static_cast<std::uint32_t>(from + size - at), entry};
-}
-
 void RecordKeys::truncate(std::size_t count) {
   if (count >= this->count()) return;
   ends.resize(count + 1);

@@ -49,14 +49,54 @@ class DoubleArray {
               std::string_view tailBytes, std::size_t entryCount)
       : units_(units), tails_(tails), tailBytes_(tailBytes), entryCount_(entryCount) {}
 
-  // The longest key that stands at byte `at` of `text`. Every slot, entry and tail is checked
+  // The longest key that stands at byte `at` of `text`. Every slot, tail and entry is checked
   // against the arrays before it is read, so that whatever they hold, the walk stays inside them.
-  KeyMatch longestAt(std::string_view text, std::size_t at) const;
+  KeyMatch longestAt(std::string_view text, std::size_t at) const {
+    if (units_.empty()) return {};
+    // The deepest inner node where a key ends: its leaf is read only if no longer key matches.
+    std::uint32_t ending = kNoParent;
+    std::size_t endingAt = 0;
+    std::uint32_t node = 0;
+    for (std::size_t next = at;; ++next) {
+      std::uint32_t base = units_[node].base;
+      if (base & kLeaf) break;
+      if (base & kKeyEnds) {
+        ending = node;
+        endingAt = next;
+      }
+      if (next == text.size()) break;
+      std::uint32_t child = (base & kBaseBits) ^ static_cast<unsigned char>(text[next]);
+      if (child >= units_.size() || units_[child].check != node) break;
+      if (units_[child].base & kLeaf) {
+        KeyMatch leaf = leafMatch(child, text, at, next + 1);
+        if (leaf.entry != 0) return leaf;
+        break;
+      }
+      node = child;
+    }
+    if (ending == kNoParent) return {};
+    std::uint32_t end = (units_[ending].base & kBaseBits) ^ kEndLabel;
+    if (end >= units_.size() || units_[end].check != ending) return {};
+    return leafMatch(end, text, at, endingAt);
+  }
 
  private:
   // The key whose leaf is at `slot`, when `text` holds the leaf's tail from byte `from` on.
   KeyMatch leafMatch(std::uint32_t slot, std::string_view text, std::size_t at,
-                     std::size_t from) const;
+                     std::size_t from) const {
+    std::uint32_t base = units_[slot].base;
+    std::uint32_t t = base & ~kLeaf;
+    if (!(base & kLeaf) || t == 0 || t >= tails_.size()) return {};
+    std::uint32_t start = tails_[t - 1].end;
+    std::uint32_t end = tails_[t].end;
+    std::uint32_t entry = tails_[t].entry;
+    if (start > end || end > tailBytes_.size() || entry == 0 || entry > entryCount_ ||
+        text.size() - from < end - start)
+      return {};
+    for (std::uint32_t i = start; i < end; ++i)
+      if (text[from + i - start] != tailBytes_[i]) return {};
+    return {static_cast<std::uint32_t>(from + end - start - at), entry};
+  }
 
   std::span<const TrieUnit> units_;
   std::span<const TailRecord> tails_;

@@ -8,6 +8,7 @@ namespace vx {
 
 std::shared_ptr<const TableBytes> TableBytes::of(int fd, std::uint64_t size) {
   std::shared_ptr<TableBytes> table(new TableBytes);
+  table->bytes_ = table->read_;
   if (size == 0) return table;
   void* mapping = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
   if (mapping != MAP_FAILED) {

@@ -15,6 +15,7 @@
 #include "dictionary/word_store.h"
 #include "runtime/files/channels.h"
 #include "runtime/files/field_scan.h"
+#include "state/errors.h"
 
 namespace vx {
 
@@ -55,8 +56,15 @@ struct RecordsRead {
   std::size_t settledRecords = 0;
 };
 
-// Appends the records of `data` to `texts`, by the field rules of a channel read.
-RecordsRead readRecords(std::string_view data, EntryTexts& texts) {
+// Whether a field starts at `at`: something but spaces is left.
+bool fieldStartsAt(std::string_view data, std::size_t at) {
+  while (at < data.size() && data[at] == ' ') ++at;
+  return at < data.size();
+}
+
+// Appends the records of `data` to `texts`, by the field rules of a channel read; nothing where
+// the data ends inside a record.
+std::optional<RecordsRead> readRecords(std::string_view data, EntryTexts& texts) {
   RecordsRead read;
   texts.bytes().reserve(texts.bytes().size() + data.size());
   std::size_t records = 0;
@@ -64,6 +72,7 @@ RecordsRead readRecords(std::string_view data, EntryTexts& texts) {
   while (at < data.size()) {
     ScannedField key = scanField(data, at, texts.bytes());
     texts.closeText();
+    if (!fieldStartsAt(data, key.next)) return std::nullopt;
     ScannedField value = scanField(data, key.next, texts.bytes());
     texts.closeText();
     at = value.next;
@@ -76,28 +85,29 @@ RecordsRead readRecords(std::string_view data, EntryTexts& texts) {
   return read;
 }
 
-// The settled records of a table's readable data: their keys and where each starts.
+// The settled records of a table's readable data: their keys and where each lies.
 struct CutRecords {
   RecordKeys keys;
-  std::vector<std::uint64_t> starts;
+  std::vector<RecordPlace> places;
   RecordsRead read;
 };
 
 CutRecords cutRecords(std::string_view data) {
+  if (data.size() > RecordPlace::kStartMask) raiseError(ErrorCode::OutOfMemory);
   CutRecords cut;
   std::string value;
   std::size_t at = 0;
   while (at < data.size()) {
-    cut.starts.push_back(at);
     ScannedField key = scanField(data, at, cut.keys.bytes);
+    cut.places.push_back(RecordPlace::of(at, key.next - at));
     cut.keys.ends.push_back(cut.keys.bytes.size());
     value.clear();
     ScannedField field = scanField(data, key.next, value);
     at = field.next;
-    if (field.settled) cut.read = {at, cut.starts.size()};
+    if (field.settled) cut.read = {at, cut.places.size()};
   }
   cut.keys.truncate(cut.read.settledRecords);
-  cut.starts.resize(cut.read.settledRecords);
+  cut.places.resize(cut.read.settledRecords);
   return cut;
 }
 
@@ -196,7 +206,7 @@ std::shared_ptr<WordStore> storeIndexedAnew(int fd, std::shared_ptr<const TableB
                        hash.digest()};
   BuiltTrie trie = buildDoubleArray(cut.keys);
   cut.keys = {};
-  auto index = CompiledIndex::build(std::move(trie), std::move(cut.starts), indexed);
+  auto index = CompiledIndex::build(std::move(trie), std::move(cut.places), indexed);
   bytes->release();
   return storeOf(std::move(index), std::move(bytes));
 }
@@ -219,19 +229,21 @@ void keepIndex(WordStore& store, const std::string& directory) {
 }
 
 // Reads the records after the settled ones into the store's tail; `tail` holds the file's bytes
-// from the settled end on.
-void readTail(WordStore& store, std::string_view tail, const TableState& table) {
+// from the settled end on. False where the tail ends inside a record.
+bool readTail(WordStore& store, std::string_view tail, const TableState& table) {
   TableOrigin& origin = store.origin();
   store.keepFirst(origin.settledCount);
   std::string_view data = tail.substr(0, readableEnd(tail));
-  RecordsRead read = readRecords(data, store.tail());
-  origin.tailHash.update(data.substr(0, read.settledBytes));
+  std::optional<RecordsRead> read = readRecords(data, store.tail());
+  if (!read) return false;
+  origin.tailHash.update(data.substr(0, read->settledBytes));
   store.indexTail();
-  origin.settledEnd += read.settledBytes;
-  origin.settledCount += read.settledRecords;
+  origin.settledEnd += read->settledBytes;
+  origin.settledCount += read->settledRecords;
   origin.stamp = table.stamp;
   origin.timesTell = table.timesTell;
   origin.atAppend.reset();
+  return true;
 }
 
 }  // namespace
@@ -257,8 +269,16 @@ void loadWordTable(Session& session, int channel) {
   std::string tail = readBytes(fd, from, static_cast<std::size_t>(table.stamp.size - from));
   session.files.moveInput(channel, from + readableEnd(tail));
   session.files.atEnd(channel);
+  if (!readTail(*store, tail, table)) {
+    // Only an index whose end lies inside a record leaves such a tail. Read whole, the table
+    // ends the run as a channel read would, where it really ends inside a record.
+    store = storeIndexedAnew(fd, TableBytes::of(fd, table.stamp.size), table);
+    built = true;
+    from = store->origin().settledEnd;
+    tail = readBytes(fd, from, static_cast<std::size_t>(table.stamp.size - from));
+    if (!readTail(*store, tail, table)) raiseError(ErrorCode::InputPastEnd);
+  }
   if (built) keepIndex(*store, session.indexDirectory);
-  readTail(*store, tail, table);
   std::size_t count = store->count();
   if (count > 0) {
     state.inputLine = store->key(count);

@@ -40,9 +40,14 @@ Big5Text WordStore::indexedText(std::size_t k, bool value) const {
   std::string_view data =
       table_->bytes().substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(
                                     index_->header().coveredBytes, table_->bytes().size())));
+  RecordPlace place = index_->recordPlace(k);
   std::string text;
-  std::size_t next = readFieldAt(data, index_->recordStart(k), text);
-  if (value) {
+  if (!value) {
+    readFieldAt(data, place.start(), text);
+  } else if (place.valueOffset() != 0) {
+    readFieldAt(data, place.start() + place.valueOffset(), text);
+  } else {
+    std::size_t next = readFieldAt(data, place.start(), text);
     text.clear();
     readFieldAt(data, next, text);
   }

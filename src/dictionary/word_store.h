@@ -58,7 +58,7 @@ class WordStore {
   TableOrigin& origin() { return origin_; }
 
  private:
-  // The texts of indexed entry k + 1, read from the table where its record starts.
+  // The texts of indexed entry k + 1, read from the table where its record lies.
   Big5Text indexedText(std::size_t k, bool value) const;
 
   std::shared_ptr<const CompiledIndex> index_;

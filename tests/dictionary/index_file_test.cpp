@@ -229,10 +229,10 @@ TEST_F(IndexFileTest, ForgedOffsetsGiveAtWorstAWrongTranslation) {
     const char* name;
     std::function<void(testing::IndexFileBytes&)> forge;
   };
-  auto everyRecordStart = [](std::function<std::uint64_t(std::size_t)> start) {
-    return [start](testing::IndexFileBytes& index) {
-      auto* starts = index.array<std::uint64_t>(index.layout.recordStarts);
-      for (std::size_t k = 0; k < index.header.entryCount; ++k) starts[k] = start(k);
+  auto everyRecord = [](std::function<RecordPlace(std::size_t)> place) {
+    return [place](testing::IndexFileBytes& index) {
+      auto* places = index.array<RecordPlace>(index.layout.records);
+      for (std::size_t k = 0; k < index.header.entryCount; ++k) places[k] = place(k);
     };
   };
   auto everyTail = [](std::function<void(std::size_t, TailRecord&)> change) {
@@ -250,11 +250,15 @@ TEST_F(IndexFileTest, ForgedOffsetsGiveAtWorstAWrongTranslation) {
   const std::uint64_t lastByte = tableBytes.size() - 1;
   const Forgery forgeries[] = {
       {"records past the table",
-       everyRecordStart([](std::size_t) { return std::uint64_t{1} << 40; })},
-      {"records past the table by one",
-       everyRecordStart([](std::size_t) { return ~std::uint64_t{0}; })},
-      {"records at the table's last byte", everyRecordStart([&](std::size_t) { return lastByte; })},
-      {"records anywhere", everyRecordStart([&](std::size_t k) { return k * 7919 % lastByte; })},
+       everyRecord([](std::size_t) { return RecordPlace{std::uint64_t{1} << 40}; })},
+      {"records and values as far as they go",
+       everyRecord([](std::size_t) { return RecordPlace{~std::uint64_t{0}}; })},
+      {"records at the table's last byte",
+       everyRecord([&](std::size_t) { return RecordPlace{lastByte}; })},
+      {"values past the table",
+       everyRecord([&](std::size_t) { return RecordPlace::of(lastByte, 0xFFFF); })},
+      {"records and values anywhere",
+       everyRecord([&](std::size_t k) { return RecordPlace::of(k * 7919 % lastByte, k % 40); })},
       {"tails ending past their bytes",
        everyTail([](std::size_t, TailRecord& tail) { tail.end = 0xFFFFFFFFu; })},
       {"tails ending before they start", everyTail([&](std::size_t t, TailRecord& tail) {
@@ -300,6 +304,11 @@ TEST_F(IndexFileTest, ForgedOffsetsGiveAtWorstAWrongTranslation) {
   testing::IndexFileBytes longer = pristine;
   longer.header.unitCount += 1;  // counts that the file is too short for
   longer.write();
+  start();
+  expectTheReference();
+  testing::IndexFileBytes inside = pristine;
+  inside.header.coveredBytes = tableBytes.find(',') + 1;  // the rest reads one field short
+  inside.write();
   start();
   expectTheReference();
 }
