@@ -11,7 +11,7 @@
 #include "dictionary/translator.h"
 #include "dictionary/word_store.h"
 #include "dictionary/word_table.h"
-#include "runtime/files/field_scan.h"
+#include "runtime/files/field_reader.h"
 #include "state/big5_literal.h"
 #include "support/current_directory.h"
 #include "support/dialogue.h"
@@ -50,7 +50,8 @@ void BM_Translate(benchmark::State& run) {
   for (auto _ : run) {
     LineMatches found = matchLine(&table.store(), line, lengthOf(line));
     Big5Text translation;
-    for (std::uint32_t entry : found.entries) translation += Big5Text(table.store().value(entry));
+    for (std::uint32_t entry : found.entries)
+      translation = joined(std::move(translation), Big5Text(table.store().value(entry)));
     benchmark::DoNotOptimize(translation);
   }
 }

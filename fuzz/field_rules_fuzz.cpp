@@ -9,6 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (auto fields = vx::splitFields(line))
     for (const vx::Big5Text& field : *fields)
       if (field.size() > line.size()) __builtin_trap();
-  if (vx::cleanField(line).size() > line.size()) __builtin_trap();
+  if (vx::cleanField(line.bytes()).size() > line.size()) __builtin_trap();
   return 0;
 }

@@ -9,8 +9,9 @@
 
 namespace {
 
+// A Big5 second byte, or the second of a carried character's code (both its bytes in 0x81-0xA0).
 bool isTrailByte(unsigned char byte) {
-  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xFE);
+  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x81 && byte <= 0xFE);
 }
 
 // `text` from `from` to `to` is whole characters: every lead byte has its trail byte with it.

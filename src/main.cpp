@@ -1,7 +1,9 @@
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -31,36 +33,45 @@ constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitBreak = 130;
 
-// A start-up check that fails: its message on a line of its own, nothing else.
-int failStartup(const char* message) {
-  std::printf("\n%s\n", message);
-  return kExitError;
+// The report of a start that cannot go on: the exit status.
+int reportStartupFailure(const vx::StartupFailure& failure) {
+  if (!failure.screenLine.empty()) {
+    std::printf("\n%s\n", failure.screenLine.c_str());
+    std::fflush(stdout);
+  }
+  std::fputs(failure.message.c_str(), stderr);
+  return failure.kind == vx::StartupFailure::Kind::CommandLine ? kExitUsage : kExitError;
 }
 
-enum class CharsetProblem { Unknown, NoChinese, NoAscii };
-
-// The start-up check's own message, then a line that says what to do about the charset.
-int failCharsetCheck(const std::string& name, bool named, CharsetProblem kind) {
-  int status = failStartup("Requires CSI Chinese System Environment");
-  std::fflush(stdout);
-  const char* problem = kind == CharsetProblem::Unknown     ? "is no charset iconv knows"
-                        : kind == CharsetProblem::NoChinese ? "cannot show Chinese"
-                                                            : "does not keep ASCII as it is";
-  if (named)
-    std::fprintf(stderr, "vx-dos: --charset %s %s; try --charset UTF-8\n", name.c_str(), problem);
-  else
-    std::fprintf(stderr,
-                 "vx-dos: the locale's charset %s %s; use a UTF-8 locale (LANG=C.UTF-8, say) or "
-                 "--charset UTF-8\n",
-                 name.c_str(), problem);
-  return status;
+// The terminal's charset: --charset, else the locale's. One that cannot show Chinese, or does not
+// keep ASCII bytes as they are, fails the start-up check, with a line that says what to do.
+vx::Charset terminalCharset(const vx::HostOptions& options) {
+  bool named = !options.charset.empty();
+  vx::LocaleCharset locale = vx::localeCharset();
+  std::string name = named ? options.charset : locale.name;
+  if (!named && !locale.uninstalledLocale.empty())
+    std::fprintf(stderr, "vx-dos: the locale %s is not installed; taking its charset, UTF-8\n",
+                 locale.uninstalledLocale.c_str());
+  std::optional<vx::Charset> charset = vx::Charset::open(name);
+  const char* problem = !charset                     ? "is no charset iconv knows"
+                        : !charset->canShowChinese() ? "cannot show Chinese"
+                        : !charset->keepsAscii()     ? "does not keep ASCII as it is"
+                                                     : nullptr;
+  if (!problem) return std::move(*charset);
+  std::string advice = named ? "; try --charset UTF-8"
+                             : "; use a UTF-8 locale (LANG=C.UTF-8, say) or --charset UTF-8";
+  throw vx::StartupFailure{
+      vx::StartupFailure::Kind::Check,
+      "vx-dos: " + std::string(named ? "--charset " : "the locale's charset ") + name + " " +
+          problem + advice + "\n",
+      "Requires CSI Chinese System Environment"};
 }
 
 // The run until its end, and the report of that end: the exit status.
 int runUntilTheEnd(vx::Session& session, const std::string& dataDirectory, int& endedBySignal) {
   vx::Console& console = session.console;
   try {
-    session.files.setStartDirectory(dataDirectory);
+    session.files.setDataDirectory(dataDirectory);
     vx::runProgram(session);
   } catch (const vx::RunEnded&) {
     return kExitNormal;
@@ -94,14 +105,13 @@ std::optional<int> finishScreen(vx::Console& console, vx::ScreenOutput& screen, 
 }
 
 // The exit status; a run ended by a signal ends the program by that signal.
-int runDialogue(vx::Charset& charset, vx::ToneSink& sink, const std::string& dataDirectory,
-                int& endedBySignal) {
+int runDialogue(vx::Charset& charset, vx::Clock& clock, vx::ToneSink& sink,
+                const std::string& dataDirectory, int& endedBySignal) {
   vx::HostTerminal host = vx::openHostTerminal(charset);
   vx::Console console(*host.terminal);
   vx::LocaleText localeText(charset.foreignCharacters());
   vx::Channels files([&localeText](const vx::Big5Text& name) { return localeText.fromBig5(name); });
   vx::SystemShell shell(localeText);
-  vx::SystemClock clock;
   vx::MusicPlayer music(sink);
   vx::Session session(console, files, shell, clock, music);
   session.indexDirectory = vx::indexCacheDirectory();
@@ -116,6 +126,12 @@ int runDialogue(vx::Charset& charset, vx::ToneSink& sink, const std::string& dat
   music.stop();
   if (!screenLost) screenLost = finishScreen(console, *host.screen, status);
   if (!screenLost || endedBySignal) return status;
+  // A terminal that hangs up fails the writes, maybe before its SIGHUP comes: the run ends as the
+  // hang-up's signal ends it, with nothing said to a terminal nobody sees.
+  if (*screenLost == EIO && host.terminal->isWatched()) {
+    endedBySignal = SIGHUP;
+    return status;
+  }
   // A closed pipe ends the run quietly, as its signal would.
   if (*screenLost != EPIPE)
     std::fprintf(stderr, "vx-dos: cannot write to the screen: %s\n", std::strerror(*screenLost));
@@ -126,52 +142,35 @@ int runDialogue(vx::Charset& charset, vx::ToneSink& sink, const std::string& dat
 
 int main(int argc, char** argv) {
   vx::reserveStandardDescriptors();
-  std::setlocale(LC_ALL, "");
-  std::string problem;
-  auto options = vx::parseHostOptions(argc, argv, problem);
-  if (!options) {
-    std::fprintf(stderr, "vx-dos: %s\n", problem.c_str());
-    std::fputs(vx::kUsage, stderr);
-    return kExitUsage;
-  }
-  if (options->help) {
-    std::fputs(vx::kUsage, stdout);
-    std::fputs(vx::kHelp, stdout);
-    return kExitNormal;
-  }
-  if (options->version) {
-    std::puts("VX-DOS Version 1.0");
-    return kExitNormal;
-  }
-  vx::LocaleCharset locale = vx::localeCharset();
-  std::string charsetName = options->charset.empty() ? locale.name : options->charset;
-  if (options->charset.empty() && !locale.uninstalledLocale.empty())
-    std::fprintf(stderr, "vx-dos: the locale %s is not installed; taking its charset, UTF-8\n",
-                 locale.uninstalledLocale.c_str());
-  auto charset = vx::Charset::open(charsetName);
-  if (!charset || !charset->canShowChinese() || !charset->keepsAscii())
-    return failCharsetCheck(charsetName, !options->charset.empty(),
-                            !charset                     ? CharsetProblem::Unknown
-                            : !charset->canShowChinese() ? CharsetProblem::NoChinese
-                                                         : CharsetProblem::NoAscii);
-  if (auto text = vx::convertLiterals()) {
-    std::fprintf(stderr, "vx-dos: a text of the program has no Big5 form: %s\n", text->c_str());
-    return kExitError;
-  }
-  std::string soundError;
-  auto sink = vx::makeToneSink(options->sound, soundError);
-  if (!sink) {
-    std::fprintf(stderr, "%s\n", soundError.c_str());
-    return kExitUsage;
-  }
-  vx::DataChoice data = vx::chooseDataDirectory(vx::hostDataPlaces(options->data));
-  if (!data.problem.empty()) std::fprintf(stderr, "%s\n", data.problem.c_str());
+  // The codeset and the characters' widths are all the program takes from the locale.
+  std::setlocale(LC_CTYPE, "");
   try {
-    int endedBySignal = 0;
-    int status = runDialogue(*charset, *sink, data.directory, endedBySignal);
-    if (endedBySignal) vx::endBySignal(endedBySignal);
-    return status;
-  } catch (const std::bad_alloc&) {
-    return failStartup(charset->fromUtf8("主記憶體空間不足").c_str());
+    vx::HostOptions options = vx::parseHostOptions(argc, argv);
+    if (options.help) {
+      std::fputs(vx::kUsage, stdout);
+      std::fputs(vx::kHelp, stdout);
+      return kExitNormal;
+    }
+    if (options.version) {
+      std::puts("VX-DOS Version 1.0");
+      return kExitNormal;
+    }
+    vx::Charset charset = terminalCharset(options);
+    vx::convertLiterals();
+    vx::SystemClock clock(vx::clockRateAsked());
+    std::unique_ptr<vx::ToneSink> sink = vx::makeToneSink(options.sound, clock);
+    vx::DataChoice data = vx::chooseDataDirectory(vx::hostDataPlaces(options.data));
+    if (!data.problem.empty()) std::fprintf(stderr, "%s\n", data.problem.c_str());
+    try {
+      int endedBySignal = 0;
+      int status = runDialogue(charset, clock, *sink, data.directory, endedBySignal);
+      if (endedBySignal) vx::endBySignal(endedBySignal);
+      return status;
+    } catch (const std::bad_alloc&) {
+      return reportStartupFailure(
+          {vx::StartupFailure::Kind::Check, {}, charset.fromUtf8("主記憶體空間不足")});
+    }
+  } catch (const vx::StartupFailure& failure) {
+    return reportStartupFailure(failure);
   }
 }

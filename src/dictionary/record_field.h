@@ -6,10 +6,10 @@
 
 namespace vx {
 
-// `text` as a field of a word-table record that reads back as written: between double quotes
-// when a comma, a leading double quote or blank, or trailing spaces would change it. Nothing
-// when no form reads back: a double quote inside a field that needs quotes, or a byte below
-// 0x20 (a Ctrl+Z would hide the rest of the file).
+// `text` as a field of a word-table record that the field reader reads back as written, in the
+// key's place and in the value's: the text itself when it reads back, else the text between
+// double quotes. Nothing when neither form reads back, and for a text with a byte below 0x20
+// (a Ctrl+Z would hide the rest of the file, a line end would split the record).
 std::optional<Big5Text> recordFieldOf(const Big5Text& text);
 
 }  // namespace vx

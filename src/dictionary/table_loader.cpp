@@ -14,7 +14,7 @@
 #include "dictionary/index_cache.h"
 #include "dictionary/word_store.h"
 #include "runtime/files/channels.h"
-#include "runtime/files/field_scan.h"
+#include "runtime/files/field_reader.h"
 #include "state/errors.h"
 
 namespace vx {
@@ -252,8 +252,8 @@ void loadWordTable(Session& session, int channel) {
   DialogueState& state = session.state;
   int fd = session.files.descriptorOf(channel);
   std::shared_ptr<WordStore>& store = state.dictionary;
-  // The channel holds its file's shared lock until it meets the end of the data: all of the file
-  // that the load needs is read before that.
+  // The channel's shared lock, taken when it opened, keeps another run's append out until the
+  // channel meets the end of the data: what the load reads of the file itself is read under it.
   TableState table = tableStateOf(fd);
   if (store && !growsFrom(*store, fd, table)) store.reset();
   bool built = false;
@@ -267,6 +267,7 @@ void loadWordTable(Session& session, int channel) {
   }
   std::uint64_t from = store->origin().settledEnd;
   std::string tail = readBytes(fd, from, static_cast<std::size_t>(table.stamp.size - from));
+  // The channel is moved past what was read and meets the end there, which lets the lock go.
   session.files.moveInput(channel, from + readableEnd(tail));
   session.files.atEnd(channel);
   if (!readTail(*store, tail, table)) {

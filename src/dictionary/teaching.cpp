@@ -39,7 +39,8 @@ void collectBracketPairs(DialogueState& state) {
   for (state.scanPos = 1; state.scanPos <= length; state.scanPos = state.scanPos + bytes) {
     std::size_t at = static_cast<std::size_t>(toInteger(state.scanPos)) - 1;
     bytes = characterLengthAt(line, at);
-    if (isRaised(state.insideBracket)) state.bracketText.append(Big5Text(line.substr(at, bytes)));
+    if (isRaised(state.insideBracket))
+      state.bracketText = joined(std::move(state.bracketText), Big5Text(line.substr(at, bytes)));
     char byte = bytes == 1 ? line[at] : '\0';
     if (byte == '[') state.insideBracket = 1;
     if (byte == ']') {
@@ -54,7 +55,7 @@ void collectBracketPairs(DialogueState& state) {
 void appendRecord(Session& session, const Big5Text& key, const Big5Text& value) {
   Channels& files = session.files;
   files.close(kTableChannel);
-  files.openAppend(wordTableName(session.state), kTableChannel, NameBase::Start);
+  files.openAppend(wordTableName(session.state), kTableChannel, NameBase::Data);
   noteAppendStart(session, kTableChannel);
   session.console.printLine(session.state.teachKey + kIs.text() + session.state.teachValue +
                             kLearnt.text());

@@ -31,7 +31,7 @@ void translateLine(Session& session) {
     Big5Text value = table->value(entry);
     if (isRaised(state.translateVerbose))
       session.console.printLine(table->key(entry) + " = "_ascii + value, TextOrigin::Outside);
-    translation += value;
+    translation = joined(std::move(translation), value);
   }
   if (!translation.empty()) {
     session.console.printContinuing("> "_ascii);

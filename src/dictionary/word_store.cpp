@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "runtime/files/field_scan.h"
+#include "runtime/files/field_reader.h"
 
 namespace vx {
 

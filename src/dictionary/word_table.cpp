@@ -13,8 +13,8 @@ constexpr int kPrefixChannel = 2;
 
 void loadDictionary(Session& session) {
   Channels& files = session.files;
-  files.openInput("vx.dat"_ascii, kTableChannel, NameBase::Start, ReadLock::UntilEnd);
-  files.openInput("vx.ph"_ascii, kPrefixChannel, NameBase::Start);
+  files.openInput("vx.dat"_ascii, kTableChannel, NameBase::Data, ReadLock::UntilEnd);
+  files.openInput("vx.ph"_ascii, kPrefixChannel, NameBase::Data);
   session.state.dataDir = files.readField(kPrefixChannel);
   files.close(kPrefixChannel);
   session.state.dictionary.reset();  // a start reads the table afresh, whatever came before
@@ -22,11 +22,11 @@ void loadDictionary(Session& session) {
 }
 
 void reloadDictionary(Session& session) {
-  session.files.openInput(wordTableName(session.state), kTableChannel, NameBase::Start,
+  session.files.openInput(wordTableName(session.state), kTableChannel, NameBase::Data,
                           ReadLock::UntilEnd);
   loadWordTable(session, kTableChannel);
 }
 
-Big5Text wordTableName(const DialogueState& state) { return state.dataDir + "vx.dat"_ascii; }
+Big5Text wordTableName(const DialogueState& state) { return joined(state.dataDir, "vx.dat"_ascii); }
 
 }  // namespace vx

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "replies/topic_replies.h"
 #include "runtime/numbers.h"
 #include "state/big5_literal.h"
 
@@ -31,25 +32,6 @@ const Big5Literal kMeaningPhrases[] = {"什麼意思"_big5, "是什麼"_big5, "�
 const KeywordPhrase kQuestionPhrases[] = {{"嗎"_big5, &KeywordFlags::kwQuestion},
                                           {"?"_big5, &KeywordFlags::kwQuestion}};
 
-const KeywordPhrase kTopicPhrases[] = {
-    {"病毒"_big5, &KeywordFlags::topicVirus},
-    {"virus"_big5, &KeywordFlags::topicVirus},
-    {"電腦"_big5, &KeywordFlags::topicComputer},
-    {"computer"_big5, &KeywordFlags::topicComputer},
-    {"basic"_big5, &KeywordFlags::topicBasic},
-    {"培基"_big5, &KeywordFlags::topicBasic},
-    {"組合語言"_big5, &KeywordFlags::topicAssembly},
-    {"asm"_big5, &KeywordFlags::topicAssembly},
-    {"turbo c"_big5, &KeywordFlags::topicC},
-    {"c語言"_big5, &KeywordFlags::topicC},
-    {"畫"_big5, &KeywordFlags::topicDrawing},
-    {"繪圖"_big5, &KeywordFlags::topicDrawing},
-    {"唱歌"_big5, &KeywordFlags::topicSinging},
-    {"跳舞"_big5, &KeywordFlags::topicDancing},
-    {"英文"_big5, &KeywordFlags::topicEnglish},
-    {"english"_big5, &KeywordFlags::topicEnglish},
-};
-
 template <std::size_t N>
 void raiseFound(Session& session, const KeywordPhrase (&phrases)[N]) {
   DialogueState& state = session.state;
@@ -68,6 +50,13 @@ void scanPersonKeywords(Session& session) {
   raiseFound(session, kQuestionPhrases);
 }
 
-void scanTopicKeywords(Session& session) { raiseFound(session, kTopicPhrases); }
+void scanTopicKeywords(Session& session) {
+  DialogueState& state = session.state;
+  int position = toInteger(state.scanPos);
+  for (const Topic& topic : kTopics)
+    for (const Big5Literal& phrase : topic.phrases)
+      if (!phrase.utf8().empty() && isAt(state.inputLine, position, phrase.text()))
+        state.flags.*topic.flag = 1;
+}
 
 }  // namespace vx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ class Charset {
   bool keepsAscii();
   // One Big5 character (one or two bytes) in this charset; empty when it has none.
   std::string fromBig5(std::string_view character);
+  // Whether this charset has that character: whether fromBig5 gives it bytes.
+  bool shows(std::string_view character);
   // A UTF-8 text in this charset; empty when it cannot be written.
   std::string fromUtf8(std::string_view text);
   // One code point in this charset; empty when it has none.
@@ -52,10 +55,13 @@ class Charset {
  private:
   Charset() = default;
   void carry(char32_t original, Big5Text& out, int* refused);
+  void appendBig5(char32_t codePoint, Big5Text& out, int* refused);
   std::shared_ptr<ForeignCharacters> foreign_;
-  Codec big5ToLocal_, localToUnicode_, unicodeToBig5_, utf8ToLocal_, big5ToUnicode_,
-      unicodeToLocal_;
-  std::unordered_map<std::string, std::string> shown_;
+  bool utf8_ = false;  // shown from the table of Big5's code points, without iconv
+  Codec localToUnicode_;
+  LazyCodec big5ToLocal_, unicodeToBig5_, utf8ToLocal_, unicodeToLocal_;
+  std::unordered_map<std::uint16_t, std::string> shown_;  // a Big5 code's bytes in this charset
+  std::unordered_map<char32_t, std::optional<std::string>> big5Of_;  // met code points in Big5
 };
 
 }  // namespace vx

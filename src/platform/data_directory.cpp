@@ -56,6 +56,13 @@ bool copyBytes(int from, int to) {
   }
 }
 
+// The mode open() would give a new file: mkstemp's is 0600 whatever the user's umask says.
+mode_t newFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 // Copies `from` to `to` through a temporary file linked into place, so that a run starting at the
 // same moment never reads half a file, and a file that appeared meanwhile is kept.
 bool copyNewFile(const std::string& from, const std::string& to) {
@@ -63,7 +70,7 @@ bool copyNewFile(const std::string& from, const std::string& to) {
   if (source < 0) return false;
   std::string temporary = to + ".XXXXXX";
   int target = ::mkstemp(temporary.data());
-  bool copied = target >= 0 && copyBytes(source, target) && ::fchmod(target, 0644) == 0 &&
+  bool copied = target >= 0 && copyBytes(source, target) && ::fchmod(target, newFileMode()) == 0 &&
                 ::fsync(target) == 0;
   int error = errno;
   ::close(source);
@@ -82,6 +89,24 @@ std::string problemWith(const std::string& what) {
   return "vx-dos: " + what + ": " + std::strerror(errno);
 }
 
+// The directories of the user's own data that are missing, made for the user alone (as the XDG
+// base directory rules ask, whatever the umask); those already there keep their modes.
+bool makePrivateDirectories(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    std::string part = path.substr(0, slash);
+    struct stat info;
+    if (::stat(part.c_str(), &info) == 0) {
+      if (!S_ISDIR(info.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+      }
+    } else if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      return false;
+    }
+    if (slash == std::string::npos) return true;
+  }
+}
+
 // Gives the user's directory the sample's files it lacks; a line saying why when that fails.
 std::string furnish(const std::string& user, const std::vector<std::string>& samples) {
   std::string sample;
@@ -94,9 +119,7 @@ std::string furnish(const std::string& user, const std::vector<std::string>& sam
     if (exists(user + "/vx.dat")) return {};
     return "vx-dos: no word table in " + user + " and no installed sample to copy there";
   }
-  std::error_code error;
-  std::filesystem::create_directories(user, error);
-  if (error) return "vx-dos: cannot make " + user + ": " + error.message();
+  if (!makePrivateDirectories(user)) return problemWith("cannot make " + user);
   for (const char* name : kTableFiles) {
     std::string target = user + "/" + name;
     if (exists(target)) continue;

@@ -26,9 +26,11 @@ struct DataChoice {
   std::string problem;    // why the user's directory could not be given a table; else empty
 };
 
-// The directory whose vx.dat and vx.ph the run reads: the named one; else the start directory
-// when it holds a vx.dat; else the user's own, given a copy of the sample's files it lacks. When
-// none of these has a table, the start directory, whose missing file is then what is reported.
+// The data directory, whose vx.dat and vx.ph the run reads: the named one, whether it holds them
+// or not; else the start directory (the one the program was started in) when it holds a vx.dat;
+// else the user's own, once given a copy of each of the sample's files it lacks, when it then
+// holds a vx.dat. Else, and without a home, the start directory: the load then reports the
+// missing vx.dat.
 DataChoice chooseDataDirectory(const DataPlaces& places);
 
 }  // namespace vx

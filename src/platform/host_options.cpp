@@ -1,6 +1,9 @@
 #include "platform/host_options.h"
 
+#include <optional>
 #include <string_view>
+
+#include "state/errors.h"
 
 namespace vx {
 
@@ -41,7 +44,16 @@ const char* const kHelp =
     "again; to type a comma, put the whole line between double quotes: \"Washington, D.C.||\".\n"
     "See vx-dos(1).\n";
 
-std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& problem) {
+namespace {
+
+[[noreturn]] void notUnderstood(const std::string& problem) {
+  throw StartupFailure{StartupFailure::Kind::CommandLine,
+                       "vx-dos: " + problem + "\n" + std::string(kUsage)};
+}
+
+}  // namespace
+
+HostOptions parseHostOptions(int argc, char** argv) {
   HostOptions options;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -52,27 +64,23 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& 
         return std::string(arg.substr(name.size() + 1));
       return std::nullopt;
     };
-    auto needsValue = [&](std::string_view name) {
-      problem = "option " + std::string(name) + " needs a value";
-      return std::nullopt;
+    auto nonEmpty = [](std::string_view name, const std::string& value) {
+      if (value.empty()) notUnderstood("option " + std::string(name) + " needs a value");
+      return value;
     };
     if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {
       options.version = true;
     } else if (auto charset = valueOf("--charset")) {
-      if (charset->empty()) return needsValue("--charset");
-      options.charset = *charset;
+      options.charset = nonEmpty("--charset", *charset);
     } else if (auto sound = valueOf("--sound")) {
-      if (sound->empty()) return needsValue("--sound");
-      options.sound = *sound;
+      options.sound = nonEmpty("--sound", *sound);
     } else if (auto data = valueOf("--data")) {
-      if (data->empty()) return needsValue("--data");
-      options.data = *data;
+      options.data = nonEmpty("--data", *data);
     } else {
-      problem =
-          (arg.starts_with("-") ? "unknown option " : "unexpected argument ") + std::string(arg);
-      return std::nullopt;
+      notUnderstood((arg.starts_with("-") ? "unknown option " : "unexpected argument ") +
+                    std::string(arg));
     }
   }
   return options;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 namespace vx {
@@ -15,8 +14,9 @@ struct HostOptions {
   bool version = false;
 };
 
-// Nothing when the command line is not understood; `problem` then says which argument and why.
-std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& problem);
+// A command line that is not understood is a start-up failure that names the argument and why,
+// then shows the usage line.
+HostOptions parseHostOptions(int argc, char** argv);
 
 inline constexpr const char* kUsage =
     "usage: vx-dos [--charset NAME] [--sound auto|off|FILE.wav] [--data DIR] [--help] "

@@ -1,16 +1,20 @@
 #include "platform/system_shell.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 
+#include "platform/command_wait.h"
+#include "platform/directory_report.h"
 #include "runtime/signals_ignored.h"
 #include "state/errors.h"
 
@@ -19,6 +23,10 @@ extern char** environ;
 namespace vx {
 
 namespace {
+
+// Long enough for an exit trap to report, short enough that a command which ignores the signal
+// does not keep the run.
+constexpr auto kPassedOnWait = std::chrono::seconds(1);
 
 std::string shellQuoted(const std::string& text) {
   std::string quoted = "'";
@@ -29,10 +37,11 @@ std::string shellQuoted(const std::string& text) {
 // The line is the end of the interpreter's own -c text, on its first line: the interpreter
 // meets its end of text right after the line, whatever the line ends with, and its messages
 // read as they would for the line alone. The exit trap reports the directory even after an
-// `exit` in the line, and leaves the line's exit status alone.
+// `exit` in the line, and leaves the line's exit status alone. It opens the FIFO for reading and
+// writing, which never waits, so that it ends also when the program has gone without reading.
 std::string scriptFor(const std::string& line, const DirectoryReport* report) {
   if (!report) return line;
-  return "trap " + shellQuoted("pwd 2>/dev/null >" + shellQuoted(report->path())) + " EXIT; " +
+  return "trap " + shellQuoted("pwd 2>/dev/null 1<>" + shellQuoted(report->path())) + " EXIT; " +
          line;
 }
 
@@ -60,10 +69,13 @@ class SpawnSetup {
   posix_spawnattr_t attributes;
 };
 
-void waitFor(pid_t child) {
-  int status;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+// Where the program leads its process group, the group is the command's job, and the command's
+// own children get the signal too (the program, which ends by it anyway, with them). A stopped
+// command is continued to take it.
+void passOn(int signal, pid_t child) {
+  ::kill(child, signal);
+  if (::getpgrp() == ::getpid()) ::kill(0, signal);
+  ::kill(child, SIGCONT);
 }
 
 // The directory as the interpreter would name it: $PWD when it names the current directory.
@@ -82,15 +94,22 @@ std::optional<std::string> ownDirectory() {
 
 }  // namespace
 
+SystemShell::SystemShell(LocaleText& text) : text_(text) { DirectoryReport::removeLeftovers(); }
+
 void SystemShell::run(const Big5Text& line) {
   std::string shell = interpreter();
   std::string command = text_.fromBig5(line);
-  if (!report_) report_ = DirectoryReport::open();
+  // Made for each command, so that the private directory is there only while one runs.
+  std::unique_ptr<DirectoryReport> report = DirectoryReport::open();
   SpawnSetup setup;
-  std::string script = scriptFor(command, report_.get());
+  std::string script = scriptFor(command, report.get());
   char* argv[] = {shell.data(), const_cast<char*>("-c"), script.data(), nullptr};
   // SIGINT and SIGQUIT reach the child, not the program, while the program waits for it.
   SignalsIgnored ignored{SIGINT, SIGQUIT};
+  CommandWait wait;
+  // A command may leave the input it shares with the program not blocking, for the program and
+  // for whoever reads the input after it.
+  int inputFlags = ::fcntl(STDIN_FILENO, F_GETFL);
   pid_t child;
   int error = posix_spawnp(&child, shell.c_str(), nullptr, &setup.attributes, argv, environ);
   if (error != 0) {
@@ -102,11 +121,17 @@ void SystemShell::run(const Big5Text& line) {
     raiseErrorWithNote(error == ENOMEM ? ErrorCode::OutOfMemory : ErrorCode::IllegalFunctionCall,
                        note);
   }
-  waitFor(child);
-  if (!report_) return;
-  std::string report = report_->take();
-  if (!report.empty() && report.back() == '\n') report.pop_back();
-  if (!report.empty()) follow(report);
+  int signal = wait.untilEnded(child, report.get());
+  if (inputFlags >= 0) ::fcntl(STDIN_FILENO, F_SETFL, inputFlags);
+  if (signal) {
+    passOn(signal, child);
+    wait.endsWithin(child, report.get(), kPassedOnWait);
+    throw RunSignalled{signal};
+  }
+  if (!report) return;
+  std::string named = report->take();
+  if (!named.empty() && named.back() == '\n') named.pop_back();
+  if (!named.empty()) follow(named);
 }
 
 void SystemShell::follow(const std::string& directory) {

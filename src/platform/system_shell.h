@@ -1,9 +1,7 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
-#include "platform/directory_report.h"
 #include "platform/locale_text.h"
 #include "runtime/shell.h"
 
@@ -11,10 +9,12 @@ namespace vx {
 
 // Runs lines through $COMSPEC or /bin/sh as `interpreter -c LINE`. A child's directory change
 // cannot reach its parent here, so the interpreter reports the directory it ended in, and the
-// program follows it there.
+// program follows it there. SIGTERM or SIGHUP while a command runs is passed on to it, as a
+// shell passes a hang-up on to its jobs, and ends the run (RunSignalled).
 class SystemShell : public CommandRunner {
  public:
-  explicit SystemShell(LocaleText& text) : text_(text) {}
+  // Clears the temporary directory of what the user's runs that are gone left there.
+  explicit SystemShell(LocaleText& text);
   void run(const Big5Text& line) override;
   Big5Text currentDirectory() override;
 
@@ -23,7 +23,6 @@ class SystemShell : public CommandRunner {
 
   LocaleText& text_;
   std::string directory_;  // as the interpreter named it last; empty before the first command
-  std::unique_ptr<DirectoryReport> report_;  // none where no private directory can be made
 };
 
 }  // namespace vx

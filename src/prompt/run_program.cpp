@@ -1,5 +1,7 @@
 #include "prompt/run_program.h"
 
+#include <optional>
+
 #include "dictionary/word_table.h"
 #include "dispatch/dispatcher.h"
 #include "dispatch/pass_through.h"
@@ -31,7 +33,9 @@ void runProgram(Session& session) {
   captureWorkDir(session);
   for (;;) {
     session.console.printContinuing(state.workDir + ">"_ascii, TextOrigin::Outside);
-    state.inputLine = session.console.inputFields({});
+    std::optional<Big5Text> line = session.console.inputFields({});
+    if (!line) continue;
+    state.inputLine = *line;
     dispatchLine(session);
   }
 }

@@ -1,18 +1,25 @@
 #include "replies/reply_pools.h"
 
-#include "replies/random_pick.h"
+#include <cstddef>
+#include <iterator>
+
+#include "runtime/clock.h"
 #include "runtime/numbers.h"
 #include "runtime/screen/console.h"
-#include "state/big5_literal.h"
 #include "state/errors.h"
 
 namespace vx {
 
 namespace {
 
-const Big5Literal kGreetingReplies[] = {
+const Big5Literal kGreetingPhraseTable[] = {"你好呀"_big5, "你好嗎"_big5};
+
+const Big5Literal kGreetingReplyTable[] = {
     "好呀"_big5,   "你好呀"_big5, "我很好呀"_big5, "你好嗎?"_big5, "還好呀"_big5,
     "不錯呀"_big5, "普通"_big5,   "還過的去"_big5, "老樣子"_big5,  "我很好"_big5};
+
+const Big5Literal kInsultPhraseTable[] = {"fuck"_big5, "幹你"_big5, "捨小"_big5, "雞巴"_big5,
+                                          "去死"_big5};
 
 // Each reply is one line or two; an empty second line is not printed.
 const Big5Literal kInsultReplies[][2] = {
@@ -38,25 +45,37 @@ const Big5Literal kLastWords = "真是無聊,只會問好,不跟你說了..."_bi
 
 constexpr Single kGreetingLimit = 6;
 
+// Draws a row of a pool of `rows` into replyPick, after reseeding the generator from the clock,
+// and gives its 0-based index.
+std::size_t drawRow(Session& session, std::size_t rows) {
+  session.random.reseed(static_cast<double>(clockSeconds(session.clock)));
+  Single draw = session.random.nextRandom() * static_cast<Single>(rows);
+  session.state.replyPick = floorOf(draw) + 1;
+  return static_cast<std::size_t>(toInteger(session.state.replyPick) - 1);
+}
+
 }  // namespace
+
+const std::span<const Big5Literal> kGreetingPhrases = kGreetingPhraseTable;
+const std::span<const Big5Literal> kGreetingReplies = kGreetingReplyTable;
+const std::span<const Big5Literal> kInsultPhrases = kInsultPhraseTable;
 
 void greetingPool(Session& session) {
   DialogueState& state = session.state;
-  state.replyPick = randomPick(session, 10);
+  std::size_t row = drawRow(session, kGreetingReplies.size());
   if (state.greetingCount > kGreetingLimit - 1) session.console.printLine(kGreetedTooOften);
   if (state.greetingCount == kGreetingLimit) {
     session.console.printLine(kLastWords);
     session.console.waitForKey();
     endRun();
   }
-  session.console.printLine(kGreetingReplies[toInteger(state.replyPick) - 1]);
+  session.console.printLine(kGreetingReplies[row]);
   state.greetingCount = state.greetingCount + 1;
   state.greetedFlag = 1;
 }
 
 void insultPool(Session& session) {
-  session.state.replyPick = randomPick(session, 15);
-  for (const Big5Literal& line : kInsultReplies[toInteger(session.state.replyPick) - 1])
+  for (const Big5Literal& line : kInsultReplies[drawRow(session, std::size(kInsultReplies))])
     if (!line.utf8().empty()) session.console.printLine(line);
 }
 

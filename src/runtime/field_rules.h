@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "state/big5_text.h"
@@ -12,8 +13,9 @@ namespace vx {
 // other than blanks follows a closing quote.
 std::optional<std::vector<Big5Text>> splitFields(const Big5Text& line);
 
-// The first field of `raw` by the same rules, whatever follows it: how a field read from a file
-// is cleaned.
-Big5Text cleanField(const Big5Text& raw);
+// The field `raw` holds by the same rules, as a piece of it: leading blanks dropped, a quoted text
+// taken between its quotes (whatever follows them), else all of it without its trailing spaces.
+// How a field read from a file is cleaned: its raw bytes end before the first comma.
+std::string_view cleanField(std::string_view raw);
 
 }  // namespace vx

@@ -6,20 +6,31 @@
 #include <unordered_map>
 #include <vector>
 
+#include "state/errors.h"
+
 namespace vx {
 
 namespace {
 
+// One codec for every text: opening one costs more than converting a text with it.
+iconv_t utf8ToBig5() {
+  static iconv_t codec = [] {
+    iconv_t opened = iconv_open("BIG5", "UTF-8");
+    if (opened == reinterpret_cast<iconv_t>(-1)) throw std::logic_error("no Big5 codec");
+    return opened;
+  }();
+  return codec;
+}
+
 std::optional<Big5Text> convert(std::string_view utf8) {
-  iconv_t codec = iconv_open("BIG5", "UTF-8");
-  if (codec == reinterpret_cast<iconv_t>(-1)) throw std::logic_error("no Big5 codec");
+  iconv_t codec = utf8ToBig5();
+  iconv(codec, nullptr, nullptr, nullptr, nullptr);
   std::string out(utf8.size() * 2 + 4, '\0');
   char* in = const_cast<char*>(utf8.data());
   std::size_t inLeft = utf8.size();
   char* outPtr = out.data();
   std::size_t outLeft = out.size();
   std::size_t result = iconv(codec, &in, &inLeft, &outPtr, &outLeft);
-  iconv_close(codec);
   if (result == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
   out.resize(out.size() - outLeft);
   return Big5Text(std::move(out));
@@ -41,13 +52,15 @@ const Big5Text& Big5Literal::text() const {
   return *entry_->bytes_;
 }
 
-std::optional<std::string> convertLiterals() {
+void convertLiterals() {
   for (const Big5Literal::Entry* entry : registry()) {
     if (entry->bytes_) continue;
     entry->bytes_ = convert(entry->utf8_);
-    if (!entry->bytes_) return std::string(entry->utf8_);
+    if (!entry->bytes_)
+      throw StartupFailure{
+          StartupFailure::Kind::Check,
+          "vx-dos: a text of the program has no Big5 form: " + std::string(entry->utf8_) + "\n"};
   }
-  return std::nullopt;
 }
 
 std::vector<std::string_view> literalTexts() {

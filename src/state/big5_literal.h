@@ -35,7 +35,7 @@ class Big5Literal {
     template <Utf8Source>
     friend struct Interned;
     friend class Big5Literal;
-    friend std::optional<std::string> convertLiterals();
+    friend void convertLiterals();
     explicit Entry(std::string_view utf8);
     std::string_view utf8_;
     mutable std::optional<Big5Text> bytes_;  // filled at start-up, or on first use in a test
@@ -61,8 +61,9 @@ constexpr Big5Literal operator""_big5() {
   return Big5Literal(Interned<Text>::entry);
 }
 
-// Converts every literal of the program; the UTF-8 of one that Big5 cannot hold, if any.
-std::optional<std::string> convertLiterals();
+// Converts every literal of the program; one that Big5 cannot hold is a start-up failure that
+// shows its UTF-8.
+void convertLiterals();
 
 // The UTF-8 of every literal the program holds, in no particular order.
 std::vector<std::string_view> literalTexts();

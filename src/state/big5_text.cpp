@@ -12,9 +12,10 @@ Big5Text pieceOf(const Big5Text& text, int position, int length) {
 
 int lengthOf(const Big5Text& text) { return static_cast<int>(text.size()); }
 
-Big5Text joined(const Big5Text& first, const Big5Text& second) {
+Big5Text joined(Big5Text first, const Big5Text& second) {
   if (first.size() + second.size() > kMaxTextLength) raiseError(ErrorCode::IllegalFunctionCall);
-  return first + second;
+  first += second;
+  return first;
 }
 
 bool sameText(const Big5Text& first, const Big5Text& second) { return first == second; }

@@ -2,9 +2,9 @@
 
 #include <compare>
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vx {
 
@@ -44,8 +44,6 @@ class Big5Text {
   explicit Big5Text(std::string_view bytes) : bytes_(bytes) {}
   Big5Text(const char* bytes, size_type size) : bytes_(bytes, size) {}
   Big5Text(size_type count, char byte) : bytes_(count, byte) {}
-  template <typename Iterator>
-  Big5Text(Iterator first, Iterator last) : bytes_(first, last) {}
   Big5Text(AsciiText ascii) : bytes_(ascii.bytes()) {}  // implicit: ASCII is Big5 as it stands
   Big5Text(const char*) = delete;  // a string literal is UTF-8 here: write it as _big5 or _ascii
 
@@ -55,9 +53,7 @@ class Big5Text {
   size_type size() const { return bytes_.size(); }
   bool empty() const { return bytes_.empty(); }
   const char* data() const { return bytes_.data(); }
-  char* data() { return bytes_.data(); }
   char operator[](size_type at) const { return bytes_[at]; }
-  char& operator[](size_type at) { return bytes_[at]; }
   char front() const { return bytes_.front(); }
   char back() const { return bytes_.back(); }
   const_iterator begin() const { return bytes_.begin(); }
@@ -72,14 +68,9 @@ class Big5Text {
   size_type find(const Big5Text& text, size_type from = 0) const {
     return bytes_.find(text.bytes_, from);
   }
-  size_type rfind(char byte, size_type from = npos) const { return bytes_.rfind(byte, from); }
 
   Big5Text& append(const Big5Text& text) {
     bytes_ += text.bytes_;
-    return *this;
-  }
-  Big5Text& append(size_type count, char byte) {
-    bytes_.append(count, byte);
     return *this;
   }
   Big5Text& operator+=(const Big5Text& text) { return append(text); }
@@ -87,15 +78,12 @@ class Big5Text {
     bytes_ += byte;
     return *this;
   }
-  void push_back(char byte) { bytes_.push_back(byte); }
   void pop_back() { bytes_.pop_back(); }
-  void insert(size_type at, const Big5Text& text) { bytes_.insert(at, text.bytes_); }
   void erase(size_type at, size_type count = npos) { bytes_.erase(at, count); }
   void replace(size_type at, size_type count, const Big5Text& text) {
     bytes_.replace(at, count, text.bytes_);
   }
   void resize(size_type size, char byte = '\0') { bytes_.resize(size, byte); }
-  void reserve(size_type size) { bytes_.reserve(size); }
   void clear() { bytes_.clear(); }
 
   friend Big5Text operator+(Big5Text first, const Big5Text& second) {
@@ -108,9 +96,6 @@ class Big5Text {
  private:
   std::string bytes_;
 };
-
-// The longest a text may be: joining past it is an error.
-inline constexpr std::size_t kMaxTextLength = 32767;
 
 inline bool isLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
@@ -132,17 +117,13 @@ inline std::size_t characterLengthAt(const Big5Text& text, std::size_t at) {
 // The piece of `text` from byte `position` on, at most `length` bytes.
 Big5Text pieceOf(const Big5Text& text, int position, int length);
 int lengthOf(const Big5Text& text);
-Big5Text joined(const Big5Text& first, const Big5Text& second);
+// The longest a text may be: joining past it is the illegal-function-call error.
+inline constexpr std::size_t kMaxTextLength = 32767;
+// `first` followed by `second`; `first` passed as an rvalue grows in place.
+Big5Text joined(Big5Text first, const Big5Text& second);
 bool sameText(const Big5Text& first, const Big5Text& second);
 
 // True when `literal` stands at 1-based byte `position` of `line` (never past its end).
 bool isAt(const Big5Text& line, int position, const Big5Text& literal);
 
 }  // namespace vx
-
-template <>
-struct std::hash<vx::Big5Text> {
-  std::size_t operator()(const vx::Big5Text& text) const {
-    return std::hash<std::string_view>()(text.bytes());
-  }
-};

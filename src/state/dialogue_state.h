@@ -9,6 +9,7 @@ namespace vx {
 
 class WordStore;
 
+// What the keyword scanners (dispatch/keyword_flags.cpp) found in the lines so far.
 struct KeywordFlags {
   Single kwYou = 0;
   Single kwUnderstand = 0;
@@ -19,6 +20,7 @@ struct KeywordFlags {
   Single kwNotBad = 0;
   Single kwTeachYou = 0;
   Single kwQuestion = 0;
+  // One flag a row of kTopics (replies/topic_replies.cpp), which holds its phrases and reply.
   Single topicVirus = 0;
   Single topicComputer = 0;
   Single topicBasic = 0;

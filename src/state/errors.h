@@ -52,6 +52,17 @@ struct RunSignalled {
   int signal;
 };
 
+// Thrown by a step of the start that cannot go on, before the run begins; only main catches it.
+struct StartupFailure {
+  enum class Kind {
+    CommandLine,  // the command line is not understood, or asks for what cannot be done
+    Check,        // the host or the program fails a start-up check
+  };
+  Kind kind;
+  std::string message;          // whole lines for stderr
+  std::string screenLine = {};  // a check's own message, on a line of its own before them
+};
+
 // The raising site is the caller's file and line.
 [[noreturn]] void raiseError(ErrorCode code, const char* file = __builtin_FILE(),
                              int line = __builtin_LINE());

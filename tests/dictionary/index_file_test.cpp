@@ -297,8 +297,7 @@ TEST_F(IndexFileTest, ForgedOffsetsGiveAtWorstAWrongTranslation) {
         ASSERT_GE(entry, 1u);
         ASSERT_LE(entry, state.dictionary->count());
       }
-      line.insert(0, "|||"_bytes);
-      dialogue.say(line);
+      dialogue.say("|||"_bytes + line);
     }
   }
   testing::IndexFileBytes longer = pristine;

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <unordered_map>
+#include <map>
 
 #include "dictionary/index_file_bytes.h"
 #include "dictionary/plain_scan.h"
@@ -37,7 +37,7 @@ class IndexReferenceTest : public testing::WordTableFixture,
     }
     EXPECT_TRUE(session.files.atEnd(1));
     // Each key alone finds its latest record: a trie of other bytes than the table's would not.
-    std::unordered_map<Big5Text, std::uint32_t> latest;
+    std::map<Big5Text, std::uint32_t> latest;
     for (std::size_t entry = 1; entry + 1 < reference.keys.size(); ++entry)
       if (!reference.keys[entry].empty())
         latest[reference.keys[entry]] = static_cast<std::uint32_t>(entry);

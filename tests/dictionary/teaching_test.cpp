@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "dictionary/word_table_fixture.h"
-#include "replies/teaching_instructions.h"
+#include "replies/topic_replies.h"
 #include "support/big5_bytes.h"
 
 namespace vx {
@@ -168,7 +168,7 @@ TEST_F(TeachingTest, AKeyTaughtAgainTakesItsNewMeaningNowAndInLaterRuns) {
   EXPECT_EQ(say("apple app||"), screenOf("> ZY\n"));
 }
 
-TEST_F(TeachingTest, ARelativeDataDirIsTakenFromTheStartDirectory) {
+TEST_F(TeachingTest, ARelativeDataDirStaysInTheDataDirectoryAfterACd) {
   mkdir((here.directory.path() + "/other").c_str(), 0755);
   testing::CurrentDirectory moved(here.directory.path() + "/other");
   say("\\\\ [b] [B]");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "dictionary/plain_scan.h"
 #include "dictionary/word_table_fixture.h"
 #include "support/big5_bytes.h"
@@ -65,6 +67,16 @@ TEST_F(TranslatorTest, TheScanReportsEachMatchAndEndsPastTheLine) {
     EXPECT_EQ(found.endPosition, 6);  // the byte after the last match is skipped too
   }
   EXPECT_EQ(matchLine(nullptr, "abxc"_bytes, 4).endPosition, 5);
+}
+
+// The translation is joined value by value, so it holds what any text holds: 32 767 bytes.
+TEST_F(TranslatorTest, ATranslationPastTheLongestTextIsTheIllegalFunctionCallError) {
+  load("a," + std::string(16384, 'x') + "\r\nb," + std::string(16383, 'y') + "\r\n");
+  const Big5Text longest = dialogue.say("a b||"_bytes);  // 32 767 bytes, in rows of 80 columns
+  EXPECT_EQ(std::count(longest.begin(), longest.end(), 'x'), 16384);
+  EXPECT_EQ(std::count(longest.begin(), longest.end(), 'y'), 16383);
+  EXPECT_EQ(errorOf([&] { dialogue.say("a a||"_bytes); }), ErrorCode::IllegalFunctionCall);
+  EXPECT_EQ(dialogue.takeScreen(), "");
 }
 
 }  // namespace

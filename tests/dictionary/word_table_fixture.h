@@ -16,7 +16,8 @@
 
 namespace vx::testing {
 
-// A dialogue whose start directory is a temporary one holding the word table given.
+// A dialogue started in a temporary directory holding the word table given, which is then its
+// data directory too.
 class WordTableFixture : public ::testing::Test {
  protected:
   void load(const std::string& table, const std::string& dataDir = "\"\"\r\n") {

@@ -66,7 +66,7 @@ TEST_F(WordTableTest, AMissingOrShortFileEndsTheRun) {
   EXPECT_EQ(errorOf([&] { load("a,A\r\nb\r\n"); }), ErrorCode::InputPastEnd);
 }
 
-TEST_F(WordTableTest, TheReloadReadsTheTableOfTheStartDirectory) {
+TEST_F(WordTableTest, TheReloadReadsTheTableOfTheDataDirectoryAfterACd) {
   load("a,A\r\n");
   here.directory.write("vx.dat", "a,A\r\nb,B\r\n");
   mkdir((here.directory.path() + "/elsewhere").c_str(), 0755);

@@ -27,6 +27,7 @@ TEST_F(DispatcherTest, EachLineTakesItsRoute) {
       {"VER", "", true},
       {"我很好", "", true},
       {"我不好真的", "為何ㄋ..?\n\n", false},
+      {"我不吉", "", true},  // 吉 is A6 4E: 好 (A6 6E) with its second byte in capitals
       {"白癡", "幹..去死,把我當白癡\n\n", false},
       {"你真的嗎", "對呀\n\n", false},
       {"靠腰", "", false},
@@ -126,12 +127,18 @@ TEST_F(DispatcherTest, KeywordsAfterTheRoutedPositionAreNeverNoted) {
 }
 
 TEST_F(DispatcherTest, TheTeachingInstructionsAnswerAnOfferToTeachEnglish) {
-  const Big5Text printed = sayUtf8("我教你英文");
-  EXPECT_EQ(Big5Bytes(printed.substr(0, 5)), screenOf("好呀\n"));
-  EXPECT_NE(printed.find(screenOf("\\\\ ㄟ..[student] 就是 [學生] 的意思\n 懂嗎?\n")),
-            std::string::npos)
-      << Big5Bytes(printed);
-  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 12) << Big5Bytes(printed);
+  EXPECT_EQ(sayUtf8("我教你英文"), screenOf("好呀\n"
+                                            "不過你在教我之前要照下規定喔\n"
+                                            "叫我記東西時,前面要加 \\\\ \n"
+                                            "英文兩旁要加[,] \n"
+                                            "如 [student] 懂嗎?\n"
+                                            "中文要寫在英文的後面\n"
+                                            "中文也要加[,]\n"
+                                            "如 [學生]\n"
+                                            "例:\n"
+                                            "\\\\ ㄟ..[student] 就是 [學生] 的意思\n"
+                                            " 懂嗎?\n"
+                                            "記其他東西也是一樣喔...\n"));
   EXPECT_TRUE(shell.commands.empty());
 }
 

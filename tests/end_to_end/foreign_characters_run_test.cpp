@@ -25,10 +25,7 @@ const std::string kPastedShown = "😀 简体字 é  caf\uFFFD .txt";
 
 class ForeignCharactersTty : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory.writeWordTable();
-    ASSERT_TRUE(program.waitForText(prompt())) << program.screen().text();
-  }
+  void SetUp() override { ASSERT_TRUE(program.waitForText(prompt())) << program.screen().text(); }
   std::string prompt() const { return directory.path() + ">"; }
   int promptColumns() const { return static_cast<int>(prompt().size()); }
   // Enter, then the next prompt after the line.
@@ -44,7 +41,7 @@ class ForeignCharactersTty : public ::testing::Test {
     EXPECT_EQ(program.waitForExit(), 0);
   }
 
-  TempDirectory directory;
+  TableDirectory directory;  // the table is there before the program starts
   PtyProgram program{directory.path()};
 };
 

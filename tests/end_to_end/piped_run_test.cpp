@@ -1,10 +1,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <set>
@@ -92,6 +97,16 @@ TEST_F(PipedRunTest, TheEndOfInputIsReportedAsAnError) {
   EXPECT_EQ(again.out, result.out);  // the location is the same in every run
 }
 
+TEST_F(PipedRunTest, ATranslationPastTheLongestTextEndsTheRunWithTheIllegalFunctionCall) {
+  directory.writeWordTable("a," + std::string(16384, 'x') + "\r\n");
+  auto result = runProgram(directory.path(), "a a||\nqvx-dos\n", {"--charset", "UTF-8"});
+  std::regex report(
+      ">a a\\|\\|\n+不正確的函數呼叫 在 模組 VX-DOS   在 位址 [0-9A-F]{4}:[0-9A-F]{4}\n$");
+  EXPECT_TRUE(std::regex_search(result.out, report)) << result.out.substr(0, 400);
+  EXPECT_EQ(result.out.find("xxx"), std::string::npos);
+  EXPECT_EQ(result.status, 1);
+}
+
 TEST_F(PipedRunTest, ACharsetThatCannotShowChineseFailsTheStartUpCheckAndSaysWhatToDo) {
   struct {
     std::vector<std::string> arguments;
@@ -176,6 +191,17 @@ TEST_F(PipedRunTest, TheInterruptKeyEndsARedirectedRunAsTheBreakDoes) {
   EXPECT_NE(program.output().find(prompt() + "*中斷*"), std::string::npos) << program.output();
 }
 
+// The interrupt came before the end of the input, so the run ends as the break, every time.
+TEST_F(PipedRunTest, AnInterruptJustBeforeTheEndOfInputIsTheBreak) {
+  for (int run = 0; run < 10; ++run) {
+    testing::LiveProgram program(directory.path(), testing::kUtf8);
+    ASSERT_TRUE(program.waitForOutput(prompt()));
+    program.signal(SIGINT);
+    program.endInput();
+    EXPECT_EQ(program.finish(), 130) << "run " << run << ": " << program.output();
+  }
+}
+
 TEST_F(PipedRunTest, TerminationEndsTheRunWithItsOutputWrittenOut) {
   for (int signal : {SIGTERM, SIGHUP}) {
     testing::LiveProgram program(directory.path(), {"--charset", "UTF-8"});
@@ -197,6 +223,24 @@ TEST_F(PipedRunTest, AnInterruptWhileACommandRunsDoesNotEndTheRun) {
   program.type("qvx-dos\n");
   EXPECT_EQ(program.finish(), 0);
   EXPECT_NE(program.output().find("Thank you run vx-dos"), std::string::npos);
+}
+
+// A command that leaves the input it shares with the program not blocking has it back as it was,
+// for the program and for whoever reads the input after it.
+TEST_F(PipedRunTest, TheInputsModeIsRestoredAfterACommandThatChangesIt) {
+  directory.write("unblock.py", "import fcntl, os\nfcntl.fcntl(0, fcntl.F_SETFL, os.O_NONBLOCK)\n");
+  testing::LiveProgram program(directory.path(), testing::kUtf8);
+  const std::string line = "python3 unblock.py";
+  program.type(line + "\n");
+  ASSERT_TRUE(program.waitForOutput(prompt() + line + "\n" + prompt()));
+  std::ifstream info("/proc/" + std::to_string(program.pid()) + "/fdinfo/0");
+  std::string field, flags;
+  while (info >> field && field != "flags:") {
+  }
+  info >> flags;
+  EXPECT_EQ(std::stoi(flags, nullptr, 8) & O_NONBLOCK, 0) << flags;
+  program.type("qvx-dos\n");
+  EXPECT_EQ(program.finish(), 0);
 }
 
 // Standard output as a test's child sets it up before it becomes the program.
@@ -279,10 +323,140 @@ TEST_F(PipedRunTest, AnEndlessLineIsHeldInTheRoomOfOneLine) {
     dup2(in, 0);
     close(in);
   });
-  EXPECT_NE(result.out.find("這行裡有零字元"), std::string::npos);  // its first 255 bytes
+  EXPECT_NE(result.out.find("這行超過 255 個位元組"), std::string::npos);
   EXPECT_NE(result.out.find("\n檔案中已無資料 在 模組 VX-DOS"), std::string::npos);
   EXPECT_EQ(result.status, 1);
   EXPECT_LT(result.peakKilobytes, 64 * 1024);
+}
+
+// Bytes counted inside, where a Chinese character takes two; a line cut short could be another
+// command (or lose its translation marker), so a longer line runs not at all.
+TEST_F(PipedRunTest, ALineLongerThanALineHoldsIsRefusedWholeAndNothingRuns) {
+  auto padded = [](std::string line, std::size_t bytes) {
+    return line + std::string(bytes - line.size(), '#');
+  };
+  std::string chinese;
+  for (int i = 0; i < 121; ++i) chinese += "學";
+  struct Case {
+    std::string line;
+    const char* made;  // the file the line makes when it runs
+    bool runs;
+  } cases[] = {
+      {padded("touch whole #", 255), "whole", true},
+      {padded("touch cut #", 256), "cut", false},
+      {"touch cut-marker; " +
+           [] {
+             std::string words;
+             for (int i = 0; i < 45; ++i) words += "alpha ";
+             return words;
+           }() +
+           "||",
+       "cut-marker", false},
+      {"touch wide  #" + chinese, "wide", true},
+      {"touch wider #" + chinese + "學", "wider", false},
+      {"touch endless #" + std::string(100000, 'x'), "endless", false},
+  };
+  for (const Case& c : cases) {
+    auto result = runProgram(directory.path(), c.line + "\nqvx-dos\n", testing::kUtf8);
+    EXPECT_EQ(std::filesystem::exists(directory.pathOf(c.made)), c.runs) << c.made;
+    EXPECT_EQ(testing::holds(result.out, "這行超過 255 個位元組,輸入列放不下,這次不執行了\n" +
+                                             prompt() + "qvx-dos"),
+              !c.runs)
+        << c.made << ": " << result.out;
+    EXPECT_EQ(result.status, 0) << c.made;
+  }
+}
+
+// The shell names the directory it ended in however long the name is, without waiting for the
+// program to read it; deeper than a path can name, the program stays where it is. A guard ends a
+// run that would wait for ever.
+TEST_F(PipedRunTest, ADirectoryWhoseNameFillsThePipeBlocksNeitherSide) {
+  testing::ScopedVariable shell("COMSPEC", "/bin/bash");
+  const std::string deeper =
+      "mkdir deep && cd deep && d=$(printf %250s | tr ' ' d) && "
+      "for i in $(seq 300); do mkdir $d && cd $d; done";
+  auto result = runProgram(directory.path(), deeper + "\necho still here\nrm -rf deep\nqvx-dos\n",
+                           testing::kUtf8, [] { alarm(30); });
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_TRUE(testing::holds(result.out, "still here\n" + prompt() + "rm -rf deep\n"))
+      << result.out;
+  EXPECT_FALSE(std::filesystem::exists(directory.pathOf("deep")));
+  if (std::filesystem::exists(directory.pathOf("deep")))  // deeper than the test's own removal
+    std::system(("rm -rf '" + directory.pathOf("deep") + "'").c_str());
+}
+
+class ShellReportTest : public PipedRunTest {
+ protected:
+  std::set<std::string> left() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary.path()))
+      if (entry.path().filename().string().starts_with("vx-dos."))  // not the tests' own
+        names.insert(entry.path().filename().string());
+    return names;
+  }
+  TempDirectory temporary;
+  testing::ScopedVariable temporaryDirectory{"TMPDIR", temporary.path()};
+};
+
+// The shell's private directory is there only while a command runs, and every end of the run
+// that the program sees takes it away.
+TEST_F(ShellReportTest, NoEndOfTheRunLeavesTheShellsPrivateDirectoryBehind) {
+  struct Case {
+    int signal;
+    bool duringCommand;
+  } cases[] = {{SIGKILL, false}, {SIGQUIT, false}, {SIGUSR1, false}, {SIGSEGV, false},
+               {SIGUSR1, true},  {SIGSEGV, true},  {SIGTERM, true},  {SIGHUP, true}};
+  for (const Case& c : cases) {
+    std::string what = std::string(strsignal(c.signal)) + (c.duringCommand ? ", a command" : "");
+    testing::LiveProgram program(directory.path(), testing::kUtf8);
+    if (c.duringCommand) {
+      program.type("read line\n");
+      ASSERT_TRUE(program.waitUntilWaiting()) << what;
+      ASSERT_EQ(left().size(), 1u) << what;
+    } else {
+      program.type("true\n");
+      ASSERT_TRUE(program.waitForOutput(prompt() + "true\n" + prompt())) << what;
+    }
+    program.signal(c.signal);
+    program.finish();
+    program.endInput();  // the command reading the input ends too
+    EXPECT_EQ(left(), std::set<std::string>{}) << what;
+  }
+}
+
+// SIGKILL during a command leaves the directory: the next start removes it, and only what a
+// run of the user's that is gone left, holding only its report.
+TEST_F(ShellReportTest, AStartRemovesWhatTheUsersRunsThatAreGoneLeftBehind) {
+  {
+    testing::LiveProgram killed(directory.path(), testing::kUtf8);
+    killed.type("read line\n");
+    ASSERT_TRUE(killed.waitUntilWaiting());
+    ASSERT_EQ(left().size(), 1u);
+    killed.signal(SIGKILL);
+    killed.finish();
+    killed.endInput();
+  }
+  ASSERT_EQ(left().size(), 1u);
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  auto made = [&](pid_t pid, const std::string& unique, mode_t mode) {
+    std::string name = "vx-dos." + std::to_string(pid) + "." + unique;
+    mkdir(temporary.pathOf(name).c_str(), mode);
+    chmod(temporary.pathOf(name).c_str(), mode);
+    mkfifo((temporary.pathOf(name) + "/directory").c_str(), 0600);
+    return name;
+  };
+  made(gone, "AbC123", 0700);  // another run that is gone: removed
+  std::set<std::string> kept = {made(getpid(), "live00", 0700), made(gone, "open00", 0755),
+                                made(gone, "more00", 0700), "vx-dos.notapid",
+                                "vx-dos." + std::to_string(gone) + ".long000"};
+  temporary.write("vx-dos." + std::to_string(gone) + ".more00/other", "");
+  mkdir(temporary.pathOf("vx-dos.notapid").c_str(), 0700);
+  mkdir(temporary.pathOf("vx-dos." + std::to_string(gone) + ".long000").c_str(), 0700);
+  auto result = runProgram(directory.path(), "qvx-dos\n", testing::kUtf8);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(left(), kept);
 }
 
 TEST_F(PipedRunTest, WhatTheRunLeavesUnreadIsLeftForTheNextReader) {

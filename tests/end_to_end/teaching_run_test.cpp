@@ -1,6 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -82,6 +87,33 @@ TEST_F(TeachingRunTest, TwoRunsTeachingAtOnceKeepEveryRecord) {
     }
   }
   EXPECT_EQ(table.size(), big5("apple,        蘋果\r\n").size() + 60 * 17);
+}
+
+// Another program holds the table: a run that waits for it, at its start or to teach, ends when
+// it is told to, and what it would have taught is not written when the table comes free.
+TEST_F(TeachingRunTest, TerminationEndsTheWaitForTheTableAndNothingIsWritten) {
+  const std::string table = directory.read("vx.dat");
+  for (bool teaching : {false, true}) {
+    for (int signal : {SIGTERM, SIGHUP}) {
+      int held = open(directory.pathOf("vx.dat").c_str(), O_RDONLY | O_CLOEXEC);
+      if (!teaching) {
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+      }
+      testing::LiveProgram program(directory.path(), {"--charset", "UTF-8", "--sound", "off"});
+      if (teaching) {
+        ASSERT_TRUE(program.waitForOutput(prompt()));
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+        program.type("\\\\ ㄟ..[pear] 就是 [梨] 的意思\n");
+      }
+      ASSERT_TRUE(program.waitUntilWaiting());
+      program.signal(signal);
+      EXPECT_EQ(program.finishWithin(std::chrono::seconds(5)), 128 + signal)
+          << (teaching ? "teaching, " : "starting, ") << strsignal(signal);
+      close(held);
+      program.finishWithin(std::chrono::seconds(1));
+      EXPECT_EQ(directory.read("vx.dat"), table);
+    }
+  }
 }
 
 TEST_F(TeachingRunTest, AFileSizeLimitWhileTeachingLeavesTheTableWhole) {

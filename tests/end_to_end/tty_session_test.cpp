@@ -2,10 +2,12 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/sound/device_sink.h"
 #include "support/pty_program.h"
@@ -138,17 +140,6 @@ TEST_F(TtySession, TwoByteCharacterNeverStartsInColumn80) {
   ASSERT_TRUE(waitForLine(fill + "\n中"));
   EXPECT_EQ(program.screen().cursor(), (VtermScreen::Position{promptRow() + 1, 2}));
   program.type("\x15");
-  quit();
-}
-
-TEST_F(TtySession, KeysTypedWhileTheTunePlaysWaitUnseenForThePrompt) {
-  program.type("你會唱歌嗎\r");
-  ASSERT_TRUE(program.waitForText("只會唱'我的家'"));
-  program.type("ver\r");  // Enter included
-  ASSERT_TRUE(program.waitForText("VX_DOS Version 1.0", 10s));
-  std::string screen = program.screen().text();
-  EXPECT_NE(screen.find("只會唱'我的家'\n" + directory.prompt() + "ver\n"), std::string::npos)
-      << screen;
   quit();
 }
 
@@ -346,6 +337,24 @@ TEST(TtyEnds, EverySignalThatEndsTheProgramRestoresTheTerminalFirst) {
   }
 }
 
+// No sound device, and the program's clock seven times as fast: the tune takes a second.
+TEST(TtyTune, KeysTypedWhileTheTunePlaysWaitUnseenForThePrompt) {
+  StartDirectory directory;
+  PtyProgram program(directory.path(), {}, {},
+                     {"SDL_AUDIODRIVER=none-such", "VX_DOS_CLOCK_RATE=7"});
+  ASSERT_TRUE(program.waitForText(directory.prompt()));
+  program.type("你會唱歌嗎\r");
+  ASSERT_TRUE(program.waitForText("只會唱'我的家'"));
+  program.type("ver\r");  // Enter included
+  ASSERT_TRUE(program.waitForText("VX_DOS Version 1.0", 10s));
+  std::string screen = program.screen().text();
+  EXPECT_NE(screen.find("只會唱'我的家'\n" + directory.prompt() + "ver\n"), std::string::npos)
+      << screen;
+  program.type("qvx-dos\r");
+  EXPECT_EQ(program.waitForExit(), 0);
+  EXPECT_TRUE(sameSettings(program.settings(), program.initialSettings()));
+}
+
 TEST(TtyEnds, TerminationWhileTheTunePlaysStopsItAndEndsTheRunAtOnce) {
   // The tune takes seven seconds, on the program's own clock when there is no device.
   const std::uintmax_t wholeTune = 7 * 48000 * 2;
@@ -372,6 +381,58 @@ TEST(TtyEnds, TerminationWhileTheTunePlaysStopsItAndEndsTheRunAtOnce) {
       if (std::filesystem::exists(samples)) {
         EXPECT_LT(std::filesystem::file_size(samples), wholeTune / 2);
       }
+    }
+  }
+}
+
+// Gone, or a zombie that its new parent has not reaped yet.
+bool waitUntilGone(pid_t pid) {
+  auto deadline = std::chrono::steady_clock::now() + 5s;
+  for (;;) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.find(") Z ") != std::string::npos) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+// The terminal's window closed, or the program told to end: the run ends, also while a command
+// runs, and the command with it, as a shell's jobs end with a hang-up. At the prompt a hang-up
+// ends the run as its signal does, with no report for a terminal nobody sees.
+TEST(TtyEnds, AHangUpOrTerminationEndsTheRunAndTheCommandItRuns) {
+  struct Case {
+    const char* name;
+    bool programLeadsSession;
+    int signal;  // 0: the terminal closes
+    bool duringCommand;
+  } cases[] = {
+      {"the terminal closed at the prompt", true, 0, false},
+      {"the terminal closed while a command runs", true, 0, true},
+      {"SIGHUP while a command runs", false, SIGHUP, true},
+      {"SIGTERM while a command runs", false, SIGTERM, true},
+  };
+  for (const Case& c : cases) {
+    StartDirectory directory;
+    PtyWindow window;
+    window.programLeadsSession = c.programLeadsSession;
+    PtyProgram program(directory.path(), {}, window);
+    ASSERT_TRUE(program.waitForText(directory.prompt())) << c.name;
+    pid_t command = 0;
+    if (c.duringCommand) {
+      program.type("sh -c 'echo $$ > command.pid; exec sleep 30'\r");
+      ASSERT_TRUE(program.waitFor([&](const VtermScreen&) {
+        return !directory.read("command.pid").empty();
+      })) << c.name;
+      command = std::stoi(directory.read("command.pid"));
+    }
+    if (c.signal)
+      program.signal(c.signal);
+    else
+      program.hangUp();
+    EXPECT_EQ(program.waitForExit(), 128 + (c.signal ? c.signal : SIGHUP)) << c.name;
+    if (command) {
+      EXPECT_TRUE(waitUntilGone(command)) << c.name;
     }
   }
 }

@@ -1,7 +1,14 @@
 #include "platform/charset.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <clocale>
+#include <cwchar>
+#include <random>
+
+#include "platform/big5_unicode.h"
+#include "platform/iconv_codec.h"
 #include "state/big5_literal.h"
 #include "support/big5_bytes.h"
 
@@ -50,6 +57,93 @@ TEST(CharsetTest, WhenTheCodesRunOutACharacterIsLeftOutAndCounted) {
   int refused = 0;
   EXPECT_EQ(utf8->toBig5("a😀b", &refused), "ab");
   EXPECT_EQ(refused, 1);
+}
+
+// The table the build makes stands in for iconv: every byte and every pair of bytes shows in each
+// charset as iconv shows it, with iconv's code point and the C.UTF-8 locale's width.
+TEST(CharsetTest, Big5ShowsAsIconvShowsIt) {
+  locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  ASSERT_TRUE(utf8Locale);
+  Codec toUtf32 = openCodec("UTF-32LE", "BIG5");
+  for (const char* name : {"UTF-8", "GB18030", "BIG5"}) {
+    SCOPED_TRACE(name);
+    auto charset = Charset::open(name);
+    Codec iconvShows = openCodec(name, "BIG5");
+    for (int first = 0; first < 256; ++first) {
+      std::string one(1, static_cast<char>(first));
+      std::string shownAlone = convertWith(iconvShows, one).value_or("");
+      ASSERT_EQ(charset->fromBig5(one), shownAlone) << first;
+      ASSERT_EQ(charset->shows(one), !shownAlone.empty()) << first;
+      for (int second = 0; second < 256 && isLeadByte(first); ++second) {
+        std::string pair{static_cast<char>(first), static_cast<char>(second)};
+        std::string shown = convertWith(iconvShows, pair).value_or("");
+        ASSERT_EQ(charset->fromBig5(pair), shown) << first << " " << second;
+        ASSERT_EQ(charset->shows(pair), !shown.empty()) << first << " " << second;
+        auto unit = convertWith(toUtf32, pair);
+        char32_t expected = 0;
+        if (unit && unit->size() == 4)
+          for (int i = 3; i >= 0; --i)
+            expected = expected << 8 | static_cast<unsigned char>((*unit)[i]);
+        ASSERT_EQ(charset->codePointOf(pair), expected) << first << " " << second;
+        if (!expected) continue;
+        locale_t previous = uselocale(utf8Locale);
+        int width = wcwidth(static_cast<wchar_t>(expected));
+        uselocale(previous);
+        ASSERT_EQ(
+            big5Columns(static_cast<unsigned char>(first), static_cast<unsigned char>(second)),
+            width)
+            << first << " " << second;
+      }
+    }
+  }
+  freelocale(utf8Locale);
+}
+
+// What the terminal sends, taken a character at a time through iconv: the form the conversion of
+// whole runs must keep, stray bytes and cut-off characters carried one byte each.
+Big5Text oneCharacterAtATime(const std::string& name, std::string_view text,
+                             ForeignCharacters& foreign) {
+  Codec toUnicode = openCodec("UTF-32LE", name), toBig5 = openCodec("BIG5", "UTF-32LE");
+  auto* codec = static_cast<iconv_t>(toUnicode.get());
+  Big5Text out;
+  char* in = const_cast<char*>(text.data());
+  std::size_t inLeft = text.size();
+  while (inLeft > 0) {
+    char unit[4];
+    char* unitPtr = unit;
+    std::size_t unitLeft = sizeof unit;
+    std::size_t result = iconv(codec, &in, &inLeft, &unitPtr, &unitLeft);
+    if (unitLeft == 0) {
+      auto big5 = convertWith(toBig5, std::string_view(unit, 4));
+      char32_t codePoint = 0;
+      for (int i = 3; i >= 0; --i) codePoint = codePoint << 8 | static_cast<unsigned char>(unit[i]);
+      out += big5 ? Big5Text(*big5) : *foreign.codeFor(codePoint);
+      continue;
+    }
+    if (result != static_cast<std::size_t>(-1)) break;
+    out += *foreign.codeFor(ForeignCharacters::rawByte(static_cast<unsigned char>(*in)));
+    ++in;
+    --inLeft;
+    iconv(codec, nullptr, nullptr, nullptr, nullptr);
+  }
+  return out;
+}
+
+TEST(CharsetTest, TypedTextIsReadAsACharacterAtATimeWouldReadIt) {
+  std::mt19937 random(7);
+  const std::string pieces[] = {"a",    " ",        "你",       "好",       "简",
+                                "😀",    "é",        "\xFF",     "\xE4",     "\xA4",
+                                "\x80", "\xC4\xE3", "\xBC\xF2", "\xF0\x9F", "\x81\x30"};
+  for (const char* name : {"UTF-8", "GB18030", "BIG5"}) {
+    SCOPED_TRACE(name);
+    auto charset = Charset::open(name);
+    ForeignCharacters reference;
+    for (int round = 0; round < 300; ++round) {
+      std::string typed;
+      for (int i = random() % 12; i > 0; --i) typed += pieces[random() % std::size(pieces)];
+      ASSERT_EQ(charset->toBig5(typed), oneCharacterAtATime(name, typed, reference)) << typed;
+    }
+  }
 }
 
 }  // namespace

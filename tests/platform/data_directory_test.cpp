@@ -61,6 +61,29 @@ TEST_F(DataDirectoryTest, TheUsersOwnIsMadeFromTheSampleOnFirstUse) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(user), {}), 2);
 }
 
+// The files follow the umask; the directories made for the user's data are the user's alone.
+TEST_F(DataDirectoryTest, TheUsersOwnIsPrivateAndItsFilesFollowTheUmask) {
+  user = path("home/.local/share/vx-dos");
+  for (mode_t mask : {000, 022, 077}) {
+    std::filesystem::remove_all(path("home"));
+    mkdir(path("home").c_str(), 0755);
+    mode_t before = umask(mask);
+    DataChoice choice = choose();
+    umask(before);
+    ASSERT_EQ(choice.directory, user) << choice.problem;
+    auto modeOf = [&](const std::string& name) {
+      struct stat info {};
+      stat(name.c_str(), &info);
+      return info.st_mode & 07777;
+    };
+    for (const char* made : {"home/.local", "home/.local/share", "home/.local/share/vx-dos"})
+      EXPECT_EQ(modeOf(path(made)), 0700u) << made << " with umask " << mask;
+    EXPECT_EQ(modeOf(path("home")), 0755u);  // already there
+    for (const char* file : {"vx.dat", "vx.ph"})
+      EXPECT_EQ(modeOf(user + "/" + file), 0666u & ~mask) << file << " with umask " << mask;
+  }
+}
+
 TEST_F(DataDirectoryTest, WithoutATableAnywhereTheStartDirectoryAndWhy) {
   std::filesystem::remove_all(path("sample"));
   DataChoice noSample = choose();

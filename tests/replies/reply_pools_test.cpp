@@ -32,12 +32,13 @@ TEST(ReplyPoolsTest, MiddayDrawsTheRowsWorkedOutByHand) {
 }
 
 TEST(ReplyPoolsTest, EveryGreetingRowCanBeDrawn) {
-  const char* rows[] = {"好呀",   "你好呀", "我很好呀", "你好嗎?", "還好呀",
-                        "不錯呀", "普通",   "還過的去", "老樣子",  "我很好"};
-  for (int row = 1; row <= 10; ++row) {
+  // The rows of the table itself, as many as it holds: a row the draw cannot reach fails here.
+  const std::size_t rows = kGreetingReplies.size();
+  for (std::size_t row = 1; row <= rows; ++row) {
     testing::Dialogue dialogue;
-    dialogue.clock.hundredths = clockDrawing(row, 10);
-    EXPECT_EQ(dialogue.sayUtf8("你好呀"), screenOf(std::string(rows[row - 1]) + "\n")) << row;
+    dialogue.clock.hundredths = clockDrawing(static_cast<int>(row), static_cast<float>(rows));
+    EXPECT_EQ(dialogue.sayUtf8("你好呀"), testing::Big5Bytes(kGreetingReplies[row - 1]) + "\n")
+        << row;
     EXPECT_EQ(dialogue.session.state.replyPick, row);
   }
 }

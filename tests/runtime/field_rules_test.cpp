@@ -46,9 +46,9 @@ TEST(FieldRulesTest, TwoByteCharactersHideTheBytesInside) {
 }
 
 TEST(FieldRulesTest, CleanFieldKeepsTheFirstField) {
-  EXPECT_EQ(cleanField("\t\"a,b\" x"_bytes), "a,b"_bytes);
-  EXPECT_EQ(cleanField("  fruit  "_bytes), "fruit"_bytes);
-  EXPECT_EQ(cleanField("a\t"_bytes), "a\t"_bytes);
+  EXPECT_EQ(cleanField("\t\"a,b\" x"), "a,b");
+  EXPECT_EQ(cleanField("  fruit  "), "fruit");
+  EXPECT_EQ(cleanField("a\t"), "a\t");
 }
 
 }  // namespace

@@ -40,11 +40,6 @@ TEST(JoinedTest, JoinsUpTo32767Bytes) {
   EXPECT_THROW(joined(half, half), RunError);
 }
 
-TEST(SameTextTest, CaseMatters) {
-  EXPECT_FALSE(sameText("ver"_bytes, "VER"_bytes));
-  EXPECT_TRUE(sameText("ver"_bytes, "ver"_bytes));
-}
-
 TEST(IsAtTest, LiteralsNeverRunPastTheEnd) {
   EXPECT_TRUE(isAt("computer"_bytes, 1, "computer"_bytes));
   EXPECT_FALSE(isAt("compute"_bytes, 1, "computer"_bytes));

@@ -29,6 +29,7 @@ struct Big5Bytes : Big5Text {
   friend std::ostream& operator<<(std::ostream& out, const Big5Bytes& text) {
     return out << readable(text);
   }
+  friend void PrintTo(const Big5Bytes& text, std::ostream* out) { *out << readable(text); }
 };
 
 }  // namespace vx::testing

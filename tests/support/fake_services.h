@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -10,10 +12,20 @@
 
 namespace vx::testing {
 
+// A time of day that stays where a test puts it, and the host's steady time with every sleep
+// passed over at once (a sound device's thread may read it too).
 class FixedClock : public Clock {
  public:
   long hundredthsSinceMidnight() override { return hundredths; }
+  Instant now() override { return std::chrono::steady_clock::now() + Duration(skipped_.load()); }
+  bool sleepUntil(Instant end) override {
+    if (Duration left = end - now(); left > Duration::zero()) skipped_ += left.count();
+    return true;
+  }
   long hundredths = 12 * 3600 * 100;
+
+ private:
+  std::atomic<Duration::rep> skipped_{0};
 };
 
 // Records the lines it is asked to run; `cd DIR` changes the directory it reports.

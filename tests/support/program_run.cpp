@@ -1,12 +1,14 @@
 #include "support/program_run.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -76,6 +78,27 @@ void LiveProgram::type(const std::string& bytes) const {
     throw std::runtime_error("the program took no input");
 }
 
+void LiveProgram::endInput() {
+  if (input_ >= 0) close(input_);
+  input_ = -1;
+}
+
+bool LiveProgram::waitUntilWaiting() const {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    int unread = 0;
+    if (input_ < 0 || (ioctl(input_, FIONREAD, &unread) == 0 && unread == 0)) {
+      std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+      std::string line;
+      std::getline(stat, line);
+      auto close = line.rfind(')');
+      if (close != std::string::npos && line.compare(close, 3, ") S") == 0) return true;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 bool LiveProgram::waitForOutput(const std::string& text) const {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (output().find(text) == std::string::npos) {
@@ -92,6 +115,19 @@ int LiveProgram::finish() {
   waitpid(pid_, &status, 0);
   pid_ = -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::optional<int> LiveProgram::finishWithin(std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 std::string LiveProgram::output() const { return io_.read("out"); }

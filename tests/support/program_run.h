@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,12 +41,19 @@ class LiveProgram {
   LiveProgram(const std::string& directory, const std::vector<std::string>& arguments);
   ~LiveProgram();
   void type(const std::string& bytes) const;
+  // The end of the program's input: the pipe closed.
+  void endInput();
+  // Whether the program has read all it was given and sleeps: what it waits for now comes after.
+  bool waitUntilWaiting() const;
   // Waits (five seconds at the most) until the output holds `text`.
   bool waitForOutput(const std::string& text) const;
   void signal(int number) const;
   // Waits for the end: the exit status, or 128 + the signal that ended it.
   int finish();
+  // The same, or nothing when the program is still running after `limit`.
+  std::optional<int> finishWithin(std::chrono::milliseconds limit);
   std::string output() const;
+  int pid() const { return pid_; }
 
  private:
   TempDirectory io_;

@@ -82,6 +82,18 @@ PtyProgram::PtyProgram(const std::string& directory, std::vector<std::string> ar
   tcgetattr(slave_, &initial_);
   int report[2];
   if (pipe(report) != 0) return;
+  if (window.programLeadsSession) {
+    close(report[0]);
+    close(report[1]);
+    parent_ = program_ = fork();
+    if (program_ == 0) {
+      close(master_);
+      setsid();
+      ioctl(slave_, TIOCSCTTY, 0);
+      startProgram(slave_, directory, arguments, window, variables);
+    }
+    return;
+  }
   parent_ = fork();
   if (parent_ == 0) {
     close(master_);
@@ -153,7 +165,7 @@ std::optional<int> PtyProgram::waitForExit(std::chrono::milliseconds limit) {
   while (!status_ && parent_ > 0) {
     int status;
     if (waitpid(parent_, &status, WNOHANG) == parent_) {
-      status_ = WEXITSTATUS(status);
+      status_ = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
       break;
     }
     if (Clock::now() >= deadline) break;
@@ -201,6 +213,12 @@ bool PtyProgram::waitForCommand(std::chrono::milliseconds limit) {
 
 void PtyProgram::signal(int signal) {
   if (program_ > 0) kill(program_, signal);
+}
+
+void PtyProgram::hangUp() {
+  pump(0ms);
+  if (master_ >= 0) close(master_);
+  master_ = -1;
 }
 
 termios PtyProgram::settings() const {

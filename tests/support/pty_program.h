@@ -21,11 +21,15 @@ using namespace std::chrono_literals;
 struct PtyWindow {
   int columns = 80;
   std::string term = "xterm";  // $TERM
+  // The program leads the terminal's session itself, as under `xterm -e` or `ssh -t`: a hang-up
+  // signals the program.
+  bool programLeadsSession = false;
 };
 
 // The built program on a pseudo-terminal 24 rows high, in a session of its own under a parent
-// that puts it in the foreground as a shell does, its screen read back through a terminal
-// emulator. Every wait has a time limit; whatever is left is killed at the end.
+// that puts it in the foreground as a shell does (or leading the session itself), its screen read
+// back through a terminal emulator. Every wait has a time limit; whatever is left is killed at the
+// end.
 class PtyProgram {
  public:
   // `variables` (NAME=VALUE) join the program's small fixed environment.
@@ -54,6 +58,8 @@ class PtyProgram {
   // Whether the program comes to run a command of its own.
   bool waitForCommand(std::chrono::milliseconds limit = 5s);
   void signal(int signal);
+  // The terminal closed, as its window is.
+  void hangUp();
 
   // The terminal's settings now, and before the program started.
   termios settings() const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "state/errors.h"
 
@@ -20,5 +21,15 @@ inline RunError raisedBy(const std::function<void()>& action) {
 }
 
 inline ErrorCode errorOf(const std::function<void()>& action) { return raisedBy(action).code; }
+
+// The message of the start-up failure that `action` throws; empty when it throws none.
+inline std::string startupFailureOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const StartupFailure& failure) {
+    return failure.message;
+  }
+  return {};
+}
 
 }  // namespace vx::testing

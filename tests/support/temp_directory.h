@@ -52,4 +52,10 @@ class TempDirectory {
   std::string path_;
 };
 
+// A directory that holds the one-word table before anything else is made, so a program started
+// in it finds the table at once.
+struct TableDirectory : TempDirectory {
+  TableDirectory() { writeWordTable(); }
+};
+
 }  // namespace vx::testing

@@ -21,8 +21,6 @@ namespace vx {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // How long opening the device may take before it counts as failed, and how long a stop waits for
 // the device to close.
 constexpr auto kOpenLimit = std::chrono::seconds(2);
@@ -42,7 +40,8 @@ constexpr std::size_t kTailBuffers = 4;
 struct DeviceToneSink::Playback {
   enum class Stage { Opening, Playing, Failed, Done };
 
-  Playback(const SdlAudio& sdl, std::vector<Tone> queue) : sdl(sdl), renderer(std::move(queue)) {}
+  Playback(Clock& clock, const SdlAudio& sdl, std::vector<Tone> queue)
+      : clock(clock), sdl(sdl), renderer(std::move(queue)) {}
 
   void moveTo(Stage next) {
     std::lock_guard lock(mutex);
@@ -50,6 +49,7 @@ struct DeviceToneSink::Playback {
     changed.notify_all();
   }
 
+  Clock& clock;
   const SdlAudio sdl;
   // Used by the audio callback alone once the device plays.
   ToneRenderer renderer;
@@ -60,7 +60,7 @@ struct DeviceToneSink::Playback {
   std::condition_variable changed;
   Stage stage = Stage::Opening;
   std::size_t tailSamples = 0;  // set before the stage becomes Playing
-  Clock::time_point firstTake;
+  Clock::Instant firstTake;
   bool stopAsked = false;
   bool drained = false;  // the tune and the silence after it have gone to the device
 };
@@ -73,7 +73,7 @@ void fillDeviceBuffer(void* userdata, Uint8* stream, int length) {
   auto* playback = static_cast<Playback*>(userdata);
   const bool first = !playback->taking;
   playback->taking = true;
-  const auto now = Clock::now();
+  const auto now = playback->clock.now();
   std::span out(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / 2);
   std::size_t count = playback->renderer.render(out);
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(count), out.end(), std::int16_t{0});
@@ -149,7 +149,8 @@ bool startWorker(const std::shared_ptr<Playback>& playback) {
 
 bool deviceSoundBuilt() { return true; }
 
-DeviceToneSink::DeviceToneSink(const char* library) : library_(library) {}
+DeviceToneSink::DeviceToneSink(Clock& clock, const char* library)
+    : clock_(clock), library_(library), fallback_(clock) {}
 
 DeviceToneSink::~DeviceToneSink() { stop(); }
 
@@ -159,8 +160,8 @@ void DeviceToneSink::play(const std::vector<Tone>& queue, bool foreground) {
     fallback_.play(queue, foreground);
     return;
   }
-  const auto start = Clock::now();
-  const auto length = std::chrono::duration_cast<Clock::duration>(
+  const auto start = clock_.now();
+  const auto length = std::chrono::duration_cast<Clock::Duration>(
       std::chrono::duration<double>(queueSeconds(queue)));
   if (!sdl_)
     if (auto sdl = loadSdlAudio(library_)) sdl_ = std::make_unique<const SdlAudio>(*sdl);
@@ -169,14 +170,14 @@ void DeviceToneSink::play(const std::vector<Tone>& queue, bool foreground) {
     fallback_.play(queue, foreground);
     return;
   }
-  auto playback = std::make_shared<Playback>(*sdl_, queue);
+  auto playback = std::make_shared<Playback>(clock_, *sdl_, queue);
   if (!startWorker(playback)) {
     silent_ = true;
     fallback_.play(queue, foreground);
     return;
   }
   std::unique_lock lock(playback->mutex);
-  waitUnlessEnding(playback->changed, lock, start + kOpenLimit,
+  waitUnlessEnding(clock_, playback->changed, lock, start + kOpenLimit,
                    [&] { return playback->stage != Playback::Stage::Opening; });
   if (playback->stage != Playback::Stage::Playing) {
     // Failed, or still opening: a device that opens late closes again at once.
@@ -184,16 +185,16 @@ void DeviceToneSink::play(const std::vector<Tone>& queue, bool foreground) {
     playback->changed.notify_all();
     lock.unlock();
     silent_ = true;
-    if (foreground) sleepUnlessEnding(start + length);
+    if (foreground) clock_.sleepUntil(start + length);
     return;
   }
   current_ = playback;
   if (!foreground) return;
-  const auto tail = std::chrono::duration_cast<Clock::duration>(
+  const auto tail = std::chrono::duration_cast<Clock::Duration>(
       std::chrono::duration<double>(static_cast<double>(playback->tailSamples) / kSampleRate));
-  const auto deadline = Clock::now() + kStartRoom +
-                        std::chrono::duration_cast<Clock::duration>((length + tail) * kSlowPace);
-  bool done = waitUnlessEnding(playback->changed, lock, deadline,
+  const auto deadline = clock_.now() + kStartRoom +
+                        std::chrono::duration_cast<Clock::Duration>((length + tail) * kSlowPace);
+  bool done = waitUnlessEnding(clock_, playback->changed, lock, deadline,
                                [&] { return playback->stage == Playback::Stage::Done; });
   if (!done && endingSignalNoted()) return;  // the run ends, and its stop closes the device
   current_.reset();
@@ -207,7 +208,7 @@ void DeviceToneSink::play(const std::vector<Tone>& queue, bool foreground) {
   // taken the whole tune long before it has sounded it.
   const auto sounded = std::min(playback->firstTake + length, deadline);
   lock.unlock();
-  sleepUnlessEnding(sounded);
+  clock_.sleepUntil(sounded);
 }
 
 void DeviceToneSink::stop() {
@@ -232,7 +233,8 @@ struct DeviceToneSink::Playback {};
 bool deviceSoundBuilt() { return false; }
 struct SdlAudio {};
 
-DeviceToneSink::DeviceToneSink(const char* library) : library_(library), silent_(true) {}
+DeviceToneSink::DeviceToneSink(Clock& clock, const char* library)
+    : clock_(clock), library_(library), fallback_(clock), silent_(true) {}
 DeviceToneSink::~DeviceToneSink() = default;
 void DeviceToneSink::play(const std::vector<Tone>& queue, bool foreground) {
   fallback_.play(queue, foreground);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/sound/silent_sink.h"
+#include "runtime/clock.h"
 #include "runtime/music.h"
 
 namespace vx {
@@ -16,10 +17,10 @@ bool deviceSoundBuilt();
 // fails turns the sink silent (timing kept) for the rest of the run, and so does a device that
 // has not finished a tune by its deadline: a machine without sound, or with a stuck device,
 // neither prints anything nor hangs. The sound library is loaded when the first tune is about to
-// play; without it the sink is silent from then on too.
+// play; without it the sink is silent from then on too. Every wait is timed on `clock`.
 class DeviceToneSink : public ToneSink {
  public:
-  explicit DeviceToneSink(const char* library = "libSDL2-2.0.so.0");
+  explicit DeviceToneSink(Clock& clock, const char* library = "libSDL2-2.0.so.0");
   ~DeviceToneSink() override;
   DeviceToneSink(const DeviceToneSink&) = delete;
   DeviceToneSink& operator=(const DeviceToneSink&) = delete;
@@ -33,6 +34,7 @@ class DeviceToneSink : public ToneSink {
   struct Playback;
 
  private:
+  Clock& clock_;
   const char* library_;
   std::unique_ptr<const SdlAudio> sdl_;  // loaded at the first tune
   std::shared_ptr<Playback> current_;

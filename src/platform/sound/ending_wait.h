@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "runtime/clock.h"
 #include "state/ending_signal.h"
 
 namespace vx {
@@ -13,18 +14,16 @@ namespace vx {
 // look this often whether a signal has asked the run to end.
 inline constexpr auto kEndingCheck = std::chrono::milliseconds(20);
 
-// Sleeps until `end`; false, sooner, when a signal asks the run to end.
-bool sleepUnlessEnding(std::chrono::steady_clock::time_point end);
-
-// Waits on `changed` until `done` holds (true) or `deadline` passes; false, sooner, when a signal
-// asks the run to end.
+// Waits on `changed` until `done` holds (true) or `deadline` on `clock` passes; false, sooner,
+// when a signal asks the run to end.
 template <class Done>
-bool waitUnlessEnding(std::condition_variable& changed, std::unique_lock<std::mutex>& lock,
-                      std::chrono::steady_clock::time_point deadline, Done done) {
+bool waitUnlessEnding(Clock& clock, std::condition_variable& changed,
+                      std::unique_lock<std::mutex>& lock, Clock::Instant deadline, Done done) {
   for (;;) {
     if (endingSignalNoted()) return false;
-    auto until = std::min(deadline, std::chrono::steady_clock::now() + kEndingCheck);
-    if (changed.wait_until(lock, until, done)) return true;
+    const Clock::Instant now = clock.now();
+    const Clock::Instant until = std::min(deadline, now + kEndingCheck);
+    if (changed.wait_for(lock, until - now, done)) return true;
     if (until == deadline) return false;
   }
 }

@@ -2,8 +2,6 @@
 
 #include <chrono>
 
-#include "platform/sound/ending_wait.h"
-
 namespace vx {
 
 double queueSeconds(const std::vector<Tone>& queue) {
@@ -15,8 +13,7 @@ double queueSeconds(const std::vector<Tone>& queue) {
 void SilentToneSink::play(const std::vector<Tone>& queue, bool foreground) {
   if (!foreground) return;
   auto length = std::chrono::duration<double>(queueSeconds(queue));
-  sleepUnlessEnding(std::chrono::steady_clock::now() +
-                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(length));
+  clock_.sleepUntil(clock_.now() + std::chrono::duration_cast<Clock::Duration>(length));
 }
 
 }  // namespace vx

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "runtime/clock.h"
 #include "runtime/music.h"
 
 namespace vx {
 
-// Keeps the tune's timing without making a sound.
+// Keeps the tune's timing on `clock` without making a sound.
 class SilentToneSink : public ToneSink {
  public:
+  explicit SilentToneSink(Clock& clock) : clock_(clock) {}
   void play(const std::vector<Tone>& queue, bool foreground) override;
   void stop() override {}
+
+ private:
+  Clock& clock_;
 };
 
 // Skips tunes altogether.

@@ -3,18 +3,20 @@
 #include "platform/sound/device_sink.h"
 #include "platform/sound/silent_sink.h"
 #include "platform/sound/wav_sink.h"
+#include "state/errors.h"
 
 namespace vx {
 
-std::unique_ptr<ToneSink> makeToneSink(const std::string& choice, std::string& error) {
+std::unique_ptr<ToneSink> makeToneSink(const std::string& choice, Clock& clock) {
   if (choice == "auto") {
-    if (deviceSoundBuilt()) return std::make_unique<DeviceToneSink>();
-    return std::make_unique<SilentToneSink>();
+    if (deviceSoundBuilt()) return std::make_unique<DeviceToneSink>(clock);
+    return std::make_unique<SilentToneSink>(clock);
   }
   if (choice == "off") return std::make_unique<MutedToneSink>();
-  if (namesWavFile(choice)) return WavToneSink::create(choice, error);
-  error = "vx-dos: --sound " + choice + ": expected auto, off or a file name ending in .wav";
-  return nullptr;
+  if (namesWavFile(choice)) return WavToneSink::create(choice);
+  throw StartupFailure{
+      StartupFailure::Kind::CommandLine,
+      "vx-dos: --sound " + choice + ": expected auto, off or a file name ending in .wav\n"};
 }
 
 }  // namespace vx

@@ -3,12 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "runtime/clock.h"
 #include "runtime/music.h"
 
 namespace vx {
 
-// The tone sink that --sound asks for: "auto", "off" or a WAV file. Nothing, with `error` set,
-// when the choice cannot be honoured.
-std::unique_ptr<ToneSink> makeToneSink(const std::string& choice, std::string& error);
+// The tone sink that --sound asks for: "auto", "off" or a WAV file, its waits on `clock`. A
+// choice that cannot be honoured is a start-up failure that says why.
+std::unique_ptr<ToneSink> makeToneSink(const std::string& choice, Clock& clock);
 
 }  // namespace vx

@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "platform/sound/pcm_render.h"
+#include "state/errors.h"
 
 namespace vx {
 
@@ -83,13 +84,10 @@ bool writeWav(std::FILE* file, const std::vector<Tone>& queue) {
   return std::fflush(file) == 0;
 }
 
-std::unique_ptr<WavToneSink> WavToneSink::create(const std::string& path, std::string& error) {
+std::unique_ptr<WavToneSink> WavToneSink::create(const std::string& path) {
   // Without waiting for a reader, should the name be a FIFO's.
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = describe(path, errno);
-    return nullptr;
-  }
+  if (fd < 0) throw StartupFailure{StartupFailure::Kind::CommandLine, describe(path, errno) + "\n"};
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return std::unique_ptr<WavToneSink>(new WavToneSink(path, fd));
 }

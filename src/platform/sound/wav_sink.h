@@ -13,9 +13,9 @@ namespace vx {
 class WavToneSink : public ToneSink {
  public:
   // Opens the file at start-up, once, the way the tunes are written to it, and creates it when
-  // it is missing; what it holds stays until a tune replaces it. Nothing, with `error` set, when
-  // it cannot be written. A later `cd` does not move it.
-  static std::unique_ptr<WavToneSink> create(const std::string& path, std::string& error);
+  // it is missing; what it holds stays until a tune replaces it. A file that cannot be written is
+  // a start-up failure that names it and says why. A later `cd` does not move it.
+  static std::unique_ptr<WavToneSink> create(const std::string& path);
   ~WavToneSink() override;
   WavToneSink(const WavToneSink&) = delete;
   WavToneSink& operator=(const WavToneSink&) = delete;

@@ -16,9 +16,21 @@ namespace {
 
 constexpr std::size_t kReadBlock = 4096;
 // No terminal's charset spends more than two bytes on what is one byte inside (four for a
-// character carried in a two-byte code), so this holds every line the editor would take; the rest
-// of a longer line is read and dropped, and its characters take no codes.
-constexpr std::size_t kRawLineLimit = 2 * kTypedLineLimit;
+// character carried in a two-byte code), so this holds every line the editor would take, and the
+// carriage return it may end with; the rest of a longer line is read and dropped, and its
+// characters take no codes.
+constexpr std::size_t kRawLineLimit = 2 * kTypedLineLimit + 1;
+
+// The first whole characters of `text` that a line holds.
+Big5Text lineStartOf(const Big5Text& text) {
+  std::size_t keep = 0;
+  while (keep < text.size()) {
+    std::size_t next = keep + characterLengthAt(text, keep);
+    if (next > kTypedLineLimit) break;
+    keep = next;
+  }
+  return text.substr(0, keep);
+}
 
 bool isRegularFile(int fd) {
   struct stat info;
@@ -48,23 +60,32 @@ int PipeTerminal::takeSignals() {
 // Waiting for the first byte of a line or a key, the wait watches the signals too: one that comes
 // just before the read would otherwise leave the read waiting. Within a line the bytes are there
 // almost always, and a signal still breaks into a read that waits, which its handler makes fail
-// with EINTR.
+// with EINTR. A command may have left the input not blocking: a byte not there yet is waited for,
+// never taken for the end.
 int PipeTerminal::nextByte(bool first) {
   if (next_ < readAhead_.size()) return static_cast<unsigned char>(readAhead_[next_++]);
+  bool waitForInput = first && !seekable_;
   for (;;) {
     if (takeSignals() == kInterrupted) return kInterrupted;
-    if (first && !seekable_) {
+    if (waitForInput) {
       pollfd fds[2] = {{fd_, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}};
       if (poll(fds, 2, -1) < 0 && errno == EINTR) continue;
       if (fds[1].revents & POLLIN) continue;
     }
     readAhead_.resize(seekable_ ? kReadBlock : 1);
     ssize_t n = ::read(fd_, readAhead_.data(), readAhead_.size());
-    if (n < 0 && errno == EINTR) continue;
+    int error = errno;
     readAhead_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     next_ = 0;
-    if (n <= 0) return kEnd;
-    return static_cast<unsigned char>(readAhead_[next_++]);
+    if (n > 0) return static_cast<unsigned char>(readAhead_[next_++]);
+    if (n < 0 && error == EINTR) continue;
+    if (n < 0 && (error == EAGAIN || error == EWOULDBLOCK)) {
+      waitForInput = true;
+      continue;
+    }
+    // A signal whose handler ran before the end was read came first, and wins.
+    if (takeSignals() == kInterrupted) return kInterrupted;
+    return kEnd;
   }
 }
 
@@ -78,28 +99,26 @@ void PipeTerminal::giveBackReadAhead() {
 TypedLine PipeTerminal::readLine(int) {
   screen_.flush();
   std::string raw;
+  bool overflowed = false;
   int byte;
-  for (bool first = true; (byte = nextByte(first)) >= 0 && byte != '\n'; first = false)
-    if (raw.size() < kRawLineLimit) raw += static_cast<char>(byte);
+  for (bool first = true; (byte = nextByte(first)) >= 0 && byte != '\n'; first = false) {
+    if (raw.size() < kRawLineLimit)
+      raw += static_cast<char>(byte);
+    else
+      overflowed = true;
+  }
   if (byte == kInterrupted) return {TypedLine::End::Break, charset_.toBig5(raw), false};
   if (byte == kEnd && raw.empty()) return {TypedLine::End::EndOfInput, {}, false};
   if (!raw.empty() && raw.back() == '\r') raw.pop_back();
   int refused = 0;
   Big5Text text = charset_.toBig5(raw, &refused);
+  // Cut, the line could run as another command: it is refused whole, and shown as far as it fits.
+  if (overflowed || text.size() > kTypedLineLimit)
+    return {TypedLine::End::Enter, lineStartOf(text), false, true};
   // Not run with a character left out: the line is refused whole, as the editor refuses a key.
   if (refused > 0) {
     screen_.write(std::string(1, byteOf(ScreenControl::Beep)));
     text.clear();
-  }
-  // Cut to what the line editor would have taken, keeping whole characters.
-  if (text.size() > kTypedLineLimit) {
-    std::size_t keep = 0;
-    while (keep < text.size()) {
-      std::size_t next = keep + characterLengthAt(text, keep);
-      if (next > kTypedLineLimit) break;
-      keep = next;
-    }
-    text.resize(keep);
   }
   return {TypedLine::End::Enter, text, false};
 }

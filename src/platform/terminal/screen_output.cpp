@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cwchar>
 
+#include "platform/big5_unicode.h"
 #include "state/big5_text.h"
 
 namespace vx {
@@ -53,8 +54,11 @@ int ScreenOutput::glyphColumns(std::string_view big5Character) {
     if (width < 0 || charset_.fromUnicode(*original).empty()) return 1;
     return std::min(width, 2);
   }
-  if (charset_.fromBig5(big5Character).empty()) return 1;
-  return terminalWidth(charset_.codePointOf(big5Character)) < 2 ? 1 : 2;
+  if (!charset_.shows(big5Character)) return 1;
+  return big5Columns(static_cast<unsigned char>(big5Character[0]),
+                     static_cast<unsigned char>(big5Character[1])) < 2
+             ? 1
+             : 2;
 }
 
 void ScreenOutput::putCharacter(std::string_view big5, int columns) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/directory_report.h"
 #include "platform/terminal/raw_mode.h"
 #include "state/ending_signal.h"
 
@@ -46,6 +47,7 @@ void passOn(int signal) {
 void dieRestored(int signal) {
   if (signal == SIGQUIT && commandRunning) return;
   restoreTerminalInHandler();
+  removeDirectoryReportInHandler();
   if (resetColours) [[maybe_unused]]
     ssize_t written = ::write(STDOUT_FILENO, "\x1b[0m", 4);
   struct sigaction fallback {};

@@ -8,7 +8,8 @@ namespace vx {
 // noted for the waits elsewhere too, a tune's, which give up at once); SIGINT is ignored while a
 // command runs, as the command gets it. While keys are read, SIGTSTP, SIGCONT and SIGWINCH come
 // through the pipe too. The signals that end the program where it stands restore the terminal
-// first. Signals ignored when the program started stay ignored. One instance at a time.
+// first, and remove the private directory of a running command's report. Signals ignored when the
+// program started stay ignored. One instance at a time.
 class TerminalSignals {
  public:
   // `colours`: the screen shows colours, to be reset when the program dies.

@@ -152,7 +152,12 @@ TtyTerminal::Wake TtyTerminal::awaitBytes(EditorRenderer* renderer) {
         decoder_.feed(std::string_view(&byte, 1));
         return Wake::Bytes;
       }
-      if (n == 0 || (errno != EINTR && errno != EAGAIN)) return Wake::Ended;
+      // Raw, the terminal has no end of input but a hang-up, whose SIGHUP may still be on its way.
+      if (n == 0 || errno == EIO) {
+        endingSignal_ = SIGHUP;
+        return Wake::Ended;
+      }
+      if (errno != EINTR && errno != EAGAIN) return Wake::Ended;
     }
   }
 }

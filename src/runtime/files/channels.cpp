@@ -92,27 +92,27 @@ int openNow(int directory, const std::string& name, int flags) {
 
 Channels::Channels(HostName hostName)
     : hostName_(std::move(hostName)),
-      startDirectory_(openDirectory(".")),
-      startName_(currentDirectoryName()) {}
+      dataDirectory_(openDirectory(".")),
+      dataDirectoryName_(currentDirectoryName()) {}
 
 Channels::~Channels() {
   closeAll();
-  if (startDirectory_ >= 0) ::close(startDirectory_);
+  if (dataDirectory_ >= 0) ::close(dataDirectory_);
 }
 
-void Channels::setStartDirectory(const std::string& hostPath) {
+void Channels::setDataDirectory(const std::string& hostPath) {
   int directory = openDirectory(hostPath);
   if (directory < 0) {
     ErrorCode code = openErrorOf(errno, false, true);
     raiseErrorWithNote(code, "vx-dos: cannot open the directory " + absoluteName(hostPath));
   }
-  if (startDirectory_ >= 0) ::close(startDirectory_);
-  startDirectory_ = directory;
-  startName_ = absoluteName(hostPath);
+  if (dataDirectory_ >= 0) ::close(dataDirectory_);
+  dataDirectory_ = directory;
+  dataDirectoryName_ = absoluteName(hostPath);
 }
 
 int Channels::baseDirectory(NameBase base) const {
-  return base == NameBase::Start && startDirectory_ >= 0 ? startDirectory_ : AT_FDCWD;
+  return base == NameBase::Data && dataDirectory_ >= 0 ? dataDirectory_ : AT_FDCWD;
 }
 
 Channels::Slot& Channels::slotOf(int channel) {
@@ -148,8 +148,8 @@ int Channels::openFile(const Big5Text& name, NameBase base, int flags, bool forA
     // The report names no file; the user needs to know which one is missing, and where.
     std::string note;
     if (code == ErrorCode::FileNotFound || code == ErrorCode::PathNotFound)
-      note = notFoundNote(directory == AT_FDCWD ? currentDirectoryName() : startName_, hostName,
-                          code == ErrorCode::PathNotFound);
+      note = notFoundNote(directory == AT_FDCWD ? currentDirectoryName() : dataDirectoryName_,
+                          hostName, code == ErrorCode::PathNotFound);
     raiseErrorWithNote(code, note);
   }
   struct stat info {};

@@ -21,8 +21,9 @@ class AppendFile;
 // the next zone, the continuing form adds nothing.
 enum class PrintForm { Line, Continuing, Zoned };
 
-// Where a relative file name is found: the current directory, or the one the run started in.
-enum class NameBase { Current, Start };
+// Where a relative file name is found: the current directory, or the data directory (the one the
+// word table is read from, whatever `cd` lines the user types).
+enum class NameBase { Current, Data };
 
 // The numbered file channels of the run (1 to 255), each closed or open on one file for input or
 // for append. Only a regular file opens: anything else under the name (a FIFO, a device, a
@@ -37,10 +38,10 @@ class Channels {
   Channels(const Channels&) = delete;
   Channels& operator=(const Channels&) = delete;
 
-  // Names the directory the run's relative names are found in with NameBase::Start; until then
-  // it is the one current when the channels were made. A directory that cannot be opened raises
-  // the error an open of a name in it would.
-  void setStartDirectory(const std::string& hostPath);
+  // Names the data directory, where the relative names opened with NameBase::Data are found;
+  // until then it is the directory that was current when the channels were made. A directory that
+  // cannot be opened raises the error an open of a name in it would and changes nothing.
+  void setDataDirectory(const std::string& hostPath);
 
   void openInput(const Big5Text& name, int channel, NameBase base = NameBase::Current,
                  ReadLock lock = ReadLock::None);
@@ -74,8 +75,8 @@ class Channels {
 
   std::array<Slot, 256> slots_;
   HostName hostName_;
-  int startDirectory_ = -1;
-  std::string startName_;  // the start directory's path, for messages
+  int dataDirectory_ = -1;
+  std::string dataDirectoryName_;  // its path, for messages
 };
 
 }  // namespace vx

@@ -1,14 +1,23 @@
 #include "runtime/files/file_lock.h"
 
 #include <sys/file.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+
+#include "state/ending_signal.h"
+#include "state/errors.h"
 
 namespace vx {
 
 namespace {
+
+// A handler cannot end a wait that has not begun yet, so the lock is asked for without waiting,
+// and between the tries the run sleeps no longer than it may take to notice SIGTERM or SIGHUP.
+constexpr long kRetryNanoseconds = 20'000'000;
 
 void sayLocksRefused(int error) {
   static bool said = false;
@@ -20,15 +29,31 @@ void sayLocksRefused(int error) {
                std::strerror(error));
 }
 
+void endIfSignalled(int fd) {
+  if (int signal = endingSignalNoted()) {
+    ::close(fd);
+    throw RunSignalled{signal};
+  }
+}
+
 }  // namespace
 
 bool lockWholeFile(int fd, LockKind kind) {
-  int operation = kind == LockKind::Shared ? LOCK_SH : LOCK_EX;
-  int result;
-  do result = ::flock(fd, operation);
-  while (result != 0 && errno == EINTR);
-  if (result != 0) sayLocksRefused(errno);
-  return result == 0;
+  int operation = (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  for (;;) {
+    endIfSignalled(fd);
+    if (::flock(fd, operation) == 0) break;
+    if (errno == EWOULDBLOCK) {
+      timespec retry{0, kRetryNanoseconds};
+      ::nanosleep(&retry, nullptr);  // a signal ends it sooner
+    } else if (errno != EINTR) {
+      sayLocksRefused(errno);
+      return false;
+    }
+  }
+  // Nothing is read or written for a run that was told to end while it waited.
+  endIfSignalled(fd);
+  return true;
 }
 
 void unlockWholeFile(int fd) { ::flock(fd, LOCK_UN); }

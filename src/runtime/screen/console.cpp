@@ -9,7 +9,8 @@ namespace vx {
 
 namespace {
 const Big5Literal kRedoFromStart = "重新再作"_big5;
-}
+const Big5Literal kLineTooLong = "這行超過 255 個位元組,輸入列放不下,這次不執行了"_big5;
+}  // namespace
 
 void Console::printItem(const Big5Text& text, TextOrigin origin) {
   terminal_.write(screen_.startItem());
@@ -71,7 +72,7 @@ void Console::resumeAfterCommand() {
 
 void Console::lineBreak() { terminal_.write(screen_.lineBreak()); }
 
-Big5Text Console::inputFields(const Big5Text& prompt) {
+std::optional<Big5Text> Console::inputFields(const Big5Text& prompt) {
   for (;;) {
     printContinuing(prompt);
     TypedLine typed = terminal_.readLine(screen_.column());
@@ -83,6 +84,10 @@ Big5Text Console::inputFields(const Big5Text& prompt) {
       writeCharacters(typed.text.bytes());
     if (typed.end == TypedLine::End::Break) breakRun();
     lineBreak();
+    if (typed.tooLong) {
+      printLine(kLineTooLong);
+      return std::nullopt;
+    }
     if (auto fields = splitFields(typed.text); fields && fields->size() == 1)
       return fields->front();
     lineBreak();

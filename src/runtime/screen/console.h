@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "runtime/screen/screen_model.h"
 #include "runtime/screen/terminal.h"
 #include "state/big5_text.h"
@@ -25,7 +27,9 @@ class Console {
   void waitForKey();
   void flush() { terminal_.flush(); }
   // Shows `prompt`, reads lines until one holds exactly one field, and returns that field.
-  Big5Text inputFields(const Big5Text& prompt);
+  // Nothing for a redirected line longer than a line holds: it is refused whole, with a line
+  // that says why, since what it would be cut to could mean something else.
+  std::optional<Big5Text> inputFields(const Big5Text& prompt);
 
   // Around a command run by the system; the console takes over the cursor the command left.
   void suspendForCommand() { terminal_.suspend(); }

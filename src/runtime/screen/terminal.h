@@ -17,7 +17,8 @@ struct TypedLine {
   enum class End { Enter, EndOfInput, Break };
   End end = End::Enter;
   Big5Text text;
-  bool shown = false;  // the terminal drew the line itself (the interactive line editor)
+  bool shown = false;    // the terminal drew the line itself (the interactive line editor)
+  bool tooLong = false;  // a redirected line that held more than a line holds; `text` is its start
 };
 
 // The screen and keyboard the console works on. The console lays text out on its 80-column

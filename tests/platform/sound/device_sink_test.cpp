@@ -15,7 +15,9 @@
 #include <string>
 
 #include "platform/sound/pcm_render.h"
+#include "platform/system_clock.h"
 #include "support/captured_output.h"
+#include "support/fake_services.h"
 #include "support/scoped_variable.h"
 
 namespace vx {
@@ -37,7 +39,8 @@ TEST(DeviceSinkTest, AFailedOpenFallsSilentWithoutAWord) {
   if (!deviceSoundBuilt()) GTEST_SKIP() << "built without SDL2";
   ScopedVariable driver("SDL_AUDIODRIVER", "alsa");
   ScopedVariable config("ALSA_CONFIG_PATH", "/nonexistent/alsa.conf");
-  DeviceToneSink sink;
+  testing::FixedClock clock;
+  DeviceToneSink sink(clock);
   std::string printed = testing::writtenTo({2}, [&] {
     sink.play(kShortTune, true);
     sink.play(kShortTune, true);
@@ -52,7 +55,8 @@ TEST(DeviceSinkTest, OnThisMachineItPrintsNothingAndLeavesTheSignalsAlone) {
   bool interruptDefault = handlerIsDefault(SIGINT), terminateDefault = handlerIsDefault(SIGTERM);
   // Rests only: on a machine that does have sound the test stays quiet too.
   const std::vector<Tone> rests = {{0, 20}, {0, 20}};
-  DeviceToneSink sink;
+  testing::FixedClock clock;
+  DeviceToneSink sink(clock);
   std::string printed = testing::writtenTo({2}, [&] {
     sink.play(rests, true);
     sink.play(rests, false);
@@ -71,11 +75,12 @@ TEST(DeviceSinkTest, OnThisMachineItPrintsNothingAndLeavesTheSignalsAlone) {
 // A machine without SDL2's runtime library: the tune keeps its time silently, and nothing is said.
 TEST(DeviceSinkTest, WithoutTheSoundLibraryTheTuneKeepsItsTimeSilently) {
   if (!deviceSoundBuilt()) GTEST_SKIP() << "built without SDL2";
-  DeviceToneSink sink("libvx-no-such-sound-library.so.0");
+  testing::FixedClock clock;
+  DeviceToneSink sink(clock, "libvx-no-such-sound-library.so.0");
   const auto length = std::chrono::duration<double>(queueSeconds(kShortTune));
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = clock.now();
   std::string printed = testing::writtenTo({2}, [&] { sink.play(kShortTune, true); });
-  EXPECT_GE(std::chrono::steady_clock::now() - start, length);
+  EXPECT_GE(clock.now() - start, length);
   EXPECT_TRUE(sink.silent());
   EXPECT_EQ(printed, "");
 }
@@ -111,7 +116,8 @@ class DiskDeviceTest : public ::testing::Test {
 };
 
 TEST_F(DiskDeviceTest, TheDeviceGetsTheRenderedTune) {
-  DeviceToneSink sink;
+  testing::FixedClock clock;
+  DeviceToneSink sink(clock);
   sink.play(kShortTune, true);
   EXPECT_FALSE(sink.silent());
   expectTheFileHolds(kShortTune);
@@ -127,19 +133,23 @@ TEST_F(DiskDeviceTest, TheWholeTuneSoundsAndTheWaitLastsItsLengthAtAnyPace) {
   for (const char* delay : {"0", "30"}) {
     SCOPED_TRACE(std::string("SDL_DISKAUDIODELAY=") + delay);
     ScopedVariable pace("SDL_DISKAUDIODELAY", delay);
-    DeviceToneSink sink;
-    const auto start = std::chrono::steady_clock::now();
+    testing::FixedClock clock;
+    DeviceToneSink sink(clock);
+    const auto start = clock.now();
     sink.play(tune, true);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, length);
+    EXPECT_GE(clock.now() - start, length);
     EXPECT_FALSE(sink.silent());
     sink.stop();
     expectTheFileHolds(tune);
   }
 }
 
+// On a clock ten times as fast the deadline comes within half a second, and the open still has
+// 200 ms to finish.
 TEST_F(DiskDeviceTest, AStuckDeviceIsLeftBehindAtTheDeadline) {
   ScopedVariable delay("SDL_DISKAUDIODELAY", "600000");  // ten minutes for each buffer
-  DeviceToneSink sink;
+  SystemClock clock(10);
+  DeviceToneSink sink(clock);
   sink.play(kShortTune, true);
   EXPECT_TRUE(sink.silent());
   sink.play(kShortTune, true);  // no second try on the stuck device

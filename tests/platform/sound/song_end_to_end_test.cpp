@@ -8,6 +8,7 @@
 
 #include "support/pcm_analysis.h"
 #include "support/program_run.h"
+#include "support/scoped_variable.h"
 
 namespace vx {
 namespace {
@@ -63,6 +64,7 @@ TEST_F(SongEndToEndTest, TheSongGoesIntoTheWavFileNoteByNote) {
 }
 
 TEST_F(SongEndToEndTest, WithSoundAutoTheRunPrintsWhatItDoesWithSoundOff) {
+  testing::ScopedVariable quickTune("VX_DOS_CLOCK_RATE", "50");
   ProgramResult muted = run({"--charset", "UTF-8", "--sound", "off"});
   ASSERT_NE(muted.out.find("唱給你聽"), std::string::npos) << muted.out;
   ProgramResult played = run({"--charset", "UTF-8", "--sound", "auto"});

@@ -9,7 +9,9 @@
 
 #include "platform/sound/pcm_render.h"
 #include "platform/sound/sound_choice.h"
+#include "support/fake_services.h"
 #include "support/pcm_analysis.h"
+#include "support/raised_error.h"
 #include "support/temp_directory.h"
 
 namespace vx {
@@ -24,9 +26,8 @@ class WavSinkTest : public ::testing::Test {
 };
 
 TEST_F(WavSinkTest, PlayWritesTheRenderedQueueAndALaterPlayReplacesIt) {
-  std::string error;
-  auto sink = WavToneSink::create((dir / "tune.wav").string(), error);
-  ASSERT_TRUE(sink) << error;
+  auto sink = WavToneSink::create((dir / "tune.wav").string());
+  ASSERT_TRUE(sink);
   std::vector<Tone> first = {{1047, 175}, {0, 25}, {1568, 175}, {0, 25}};
   sink->play(first, true);
   testing::WavFile wav = testing::readWav((dir / "tune.wav").string());
@@ -45,14 +46,13 @@ TEST_F(WavSinkTest, PlayWritesTheRenderedQueueAndALaterPlayReplacesIt) {
 }
 
 TEST_F(WavSinkTest, TheFileOpenedAtStartUpKeepsWhatItHeldUntilATunePlays) {
-  std::string error;
-  auto fresh = WavToneSink::create((dir / "new.wav").string(), error);
-  ASSERT_TRUE(fresh) << error;
+  auto fresh = WavToneSink::create((dir / "new.wav").string());
+  ASSERT_TRUE(fresh);
   EXPECT_EQ(directory.read("new.wav"), "");
 
   directory.write("old.wav", "keep me");
-  auto old = WavToneSink::create((dir / "old.wav").string(), error);
-  ASSERT_TRUE(old) << error;
+  auto old = WavToneSink::create((dir / "old.wav").string());
+  ASSERT_TRUE(old);
   EXPECT_EQ(directory.read("old.wav"), "keep me");
   fs::remove(dir / "old.wav");  // the file opened is the one written, whatever its name is now
   directory.write("old.wav", "another program's");
@@ -62,9 +62,8 @@ TEST_F(WavSinkTest, TheFileOpenedAtStartUpKeepsWhatItHeldUntilATunePlays) {
 
 TEST_F(WavSinkTest, ALinkToAMissingFileStaysAndTheTuneReachesItsTarget) {
   fs::create_symlink(dir / "target.wav", dir / "link.wav");
-  std::string error;
-  auto sink = WavToneSink::create((dir / "link.wav").string(), error);
-  ASSERT_TRUE(sink) << error;
+  auto sink = WavToneSink::create((dir / "link.wav").string());
+  ASSERT_TRUE(sink);
   sink->play({{1047, 10}}, true);
   EXPECT_TRUE(fs::is_symlink(dir / "link.wav"));
   EXPECT_EQ(testing::readWav((dir / "target.wav").string()).samples, renderTones({{1047, 10}}));
@@ -74,8 +73,8 @@ TEST_F(WavSinkTest, ARelativeNameStaysInTheStartDirectoryAfterACd) {
   fs::path start = fs::current_path();
   fs::create_directory(dir / "elsewhere");
   fs::current_path(dir);
-  std::string error;
-  auto sink = WavToneSink::create("tune.wav", error);
+  std::unique_ptr<WavToneSink> sink;
+  std::string error = testing::startupFailureOf([&] { sink = WavToneSink::create("tune.wav"); });
   fs::current_path(dir / "elsewhere");
   if (sink) sink->play({{1047, 10}}, true);
   fs::current_path(start);
@@ -96,8 +95,8 @@ TEST_F(WavSinkTest, AFileThatCannotBeWrittenIsRefusedWithItsReason) {
                              {dir / "folder.wav", "Is a directory"}};
   if (geteuid() != 0) cases.push_back({dir / "locked" / "tune.wav", "Permission denied"});
   for (const Case& c : cases) {
-    std::string error;
-    EXPECT_FALSE(WavToneSink::create(c.path.string(), error)) << c.path;
+    std::string error = testing::startupFailureOf([&] { WavToneSink::create(c.path.string()); });
+    EXPECT_FALSE(error.empty()) << c.path;
     EXPECT_NE(error.find(c.path.string()), std::string::npos) << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
@@ -110,15 +109,18 @@ TEST(SoundChoiceTest, ModesAndFileNames) {
     bool accepted;
   };
   testing::TempDirectory tmp;
+  testing::FixedClock clock;
   for (Case c : {Case{"auto", true}, Case{"off", true}, Case{"", false}, Case{"of", false},
                  Case{"tune.mp3", false}, Case{".wav", false}}) {
-    std::string error;
-    auto sink = makeToneSink(c.choice, error);
+    std::unique_ptr<ToneSink> sink;
+    std::string error = testing::startupFailureOf([&] { sink = makeToneSink(c.choice, clock); });
     EXPECT_EQ(sink != nullptr, c.accepted) << c.choice;
     EXPECT_EQ(error.empty(), c.accepted) << c.choice << ": " << error;
   }
-  std::string error;
-  EXPECT_TRUE(makeToneSink(tmp.pathOf("vx-choice.WAV"), error)) << error;
+  std::unique_ptr<ToneSink> sink;
+  std::string error =
+      testing::startupFailureOf([&] { sink = makeToneSink(tmp.pathOf("vx-choice.WAV"), clock); });
+  EXPECT_TRUE(sink) << error;
 }
 
 }  // namespace

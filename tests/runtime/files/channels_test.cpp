@@ -275,28 +275,28 @@ TEST_F(ChannelsTest, TheAppendHoldsALockUntilItIsClosed) {
   EXPECT_TRUE(tryLock());
 }
 
-TEST_F(ChannelsTest, NamesCanBeTakenFromTheStartDirectory) {
+TEST_F(ChannelsTest, NamesCanBeTakenFromTheDataDirectory) {
   here.directory.write("t.dat", "start\r\n");
   mkdir("elsewhere", 0755);
   testing::CurrentDirectory moved(here.directory.path() + "/elsewhere");
-  files.openInput("t.dat"_bytes, 1, NameBase::Start);
+  files.openInput("t.dat"_bytes, 1, NameBase::Data);
   EXPECT_EQ(files.readField(1), "start");
   EXPECT_EQ(errorOf([&] { files.openInput("t.dat"_bytes, 2); }), ErrorCode::FileNotFound);
 }
 
-TEST_F(ChannelsTest, TheStartDirectoryCanBeNamed) {
+TEST_F(ChannelsTest, TheDataDirectoryCanBeNamed) {
   mkdir("table", 0755);
   here.directory.write("table/t.dat", "named\r\n");
-  files.setStartDirectory("table");
+  files.setDataDirectory("table");
   testing::CurrentDirectory moved("/");
-  files.openInput("t.dat"_bytes, 1, NameBase::Start);
+  files.openInput("t.dat"_bytes, 1, NameBase::Data);
   EXPECT_EQ(files.readField(1), "named");
-  EXPECT_EQ(errorOf([&] { files.setStartDirectory(here.directory.path() + "/none"); }),
+  EXPECT_EQ(errorOf([&] { files.setDataDirectory(here.directory.path() + "/none"); }),
             ErrorCode::PathNotFound);
-  EXPECT_EQ(errorOf([&] { files.setStartDirectory(here.directory.path() + "/table/t.dat"); }),
+  EXPECT_EQ(errorOf([&] { files.setDataDirectory(here.directory.path() + "/table/t.dat"); }),
             ErrorCode::PathNotFound);
   files.close(1);
-  files.openInput("t.dat"_bytes, 1, NameBase::Start);  // a failed naming keeps the directory
+  files.openInput("t.dat"_bytes, 1, NameBase::Data);  // a failed naming keeps the directory
   EXPECT_EQ(files.readField(1), "named");
 }
 

@@ -1,4 +1,4 @@
-#include "replies/age_replies.h"
+#include "replies/phrase_replies.h"
 
 #include <gtest/gtest.h>
 

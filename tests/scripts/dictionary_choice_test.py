@@ -1,0 +1,155 @@
+"""The rules that choose the full dictionary's records, and the score of a table on everyday
+sentences through the built program."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+SOURCE = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(SOURCE / "scripts" / "lib"))
+from word_choice import choose_words, read_cedict, read_rows  # noqa: E402
+
+HEADER = "word,phonetic,definition,translation,pos,collins,oxford,tag,bnc,frq,exchange,detail,audio"
+# word, translation, collins, oxford, rank, exchange
+ROWS = [
+    ("very", "a. 真正的, 恰好的\\nadv. 非常, 完全", "5", "1", 80, ""),
+    ("will", "n. 意志, 决心\\naux. 将, 愿意", "4", "1", 31, ""),
+    ("a", "第一个字母 A; 一个; 第一的\\nart. [计] 累加器", "5", "1", 5, ""),
+    ("the", "art. 那", "5", "1", 1, ""),
+    ("be", "v. 是, 表示, 在\\n[计] 后端", "5", "1", 2, "p:was/3:is"),
+    ("is", "be的现在式第三人称\\n[计] 信息系统", "", "", 24648, "0:be/1:3"),
+    ("are", "be的现在时复数或第二人称单数", "", "", 0, ""),
+    ("AM", "be的单数第一人称\\n[计] 存取管理程序", "", "", 0, ""),
+    ("do", "v. 做, 进行", "5", "1", 19, "3:does"),
+    ("doe", "n. 母鹿", "", "", 20000, "s:does"),
+    ("does", "v. 做；工作（do的第三人称单数形式）", "", "", 0, "0:doe/1:s"),
+    ("glass", "n. 玻璃, 玻璃杯", "4", "1", 844, "s:glasses"),
+    ("glasses", "n. 眼镜；玻璃（glass的复数形式）", "", "1", 0, "1:s3/0:glass"),
+    ("key", "n. 钥匙, 键\\nvt. 调音", "4", "1", 1267, "s:keys/3:keys"),
+    ("keys", "n. 关键帧；密钥（key的复数）", "", "", 33674, "1:s3/0:key"),
+    ("after", "prep. 在...之后, 由于\\nadv. 后来", "5", "1", 96, ""),
+    ("in", "prep. 在...期间, 在...之内\\nadv. 进入", "2", "1", 6, ""),
+    ("walk", "n. 走, 散步\\nvi. 走路, 步行", "5", "1", 500, "s:walks/3:walks/p:walked"),
+    ("Th", "[医] 钍(90号元素)", "", "", 2321, ""),
+    ("W", "[计] 等待, 写, 字\\n[医] 钨(74号元素)", "", "", 3079, ""),
+    ("Co", "abbr. 公司\\n[化] 钴", "", "", 4000, ""),
+    ("I", "pron. 我\\n[计] 电流", "5", "1", 11, ""),
+    ("book", "n. 书\\nvt. 预订", "5", "1", 300, ""),
+    ("book in", "登记住入, 签到", "", "", 0, ""),
+    ("of", "prep. 的, 属于", "5", "1", 3, ""),
+    ("course", "n. 课程, 过程", "5", "1", 400, ""),
+    ("of course", "当然", "5", "1", 0, ""),
+    ("bus", "n. 公共汽车", "4", "1", 1000, ""),
+    ("bus stop", "公共汽车站", "", "", 0, ""),
+    ("movie", "n. 电影", "4", "1", 2000, ""),
+    ("star", "n. 星, 明星", "4", "1", 2500, ""),
+    ("start", "vi. 开始", "5", "1", 300, ""),
+    ("movie star", "电影明星", "", "", 0, ""),
+    ("zymurgy", "n. 酿造学", "", "", 0, ""),
+]
+CEDICT = (
+    "非常 非常 [fei1 chang2] /very/very much/unusual/\n"
+    "真正 真正 [zhen1 zheng4] /genuine/real/true/\n"
+    "將 将 [jiang1] /will/shall/to use/\n"
+    "意志 意志 [yi4 zhi4] /will/willpower/determination/\n"
+    "一個 一个 [yi1 ge4] /one instance or unit/one/a/an/\n"
+    "之後 之后 [zhi1 hou4] /afterwards/following/later/after/\n"
+)
+
+
+class WordChoiceTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        with tempfile.TemporaryDirectory() as scratch:
+            csv_file, cedict = Path(scratch) / "ecdict.csv", Path(scratch) / "cedict.u8"
+            lines = [HEADER] + [f'"{word}",,,"{text}",,{collins},{oxford},,{rank},0,{exchange},,'
+                                for word, text, collins, oxford, rank, exchange in ROWS]
+            csv_file.write_text("\n".join(lines) + "\n", encoding="utf-8")
+            cedict.write_text(CEDICT, encoding="utf-8")
+            rows, back = read_rows(csv_file), read_cedict(cedict)
+        cls.chosen = {key: (sense, source)
+                      for key, sense, source in choose_words(rows, back, {"walk": "走路"})}
+
+    def test_the_common_sense_of_each_word(self):
+        cases = [
+            ("very", "非常"),  # the sense that gives the word back
+            ("will", "将"),  # a tie goes to the auxiliary
+            ("a", "一个"),  # not the note about the letter
+            ("is", "是"), ("are", "是"), ("am", "是"),  # the lemma the form or its note names
+            ("does", "做"),  # the commonest lemma, not the one ECDICT names
+            ("glasses", "眼镜"),  # a common word of its own
+            ("keys", "钥匙"),  # the lemma's noun
+            ("after", "之后"), ("in", "在"),  # a frame read as the part that means the word
+            ("The", "那"), ("I", "我"), ("Very", "非常"),
+            ("bus stop", "公共汽车站"), ("of course", "当然"),
+        ]
+        for key, sense in cases:
+            with self.subTest(key=key):
+                self.assertEqual(self.chosen[key][0], sense)
+
+    def test_the_sample_pair_is_taken_for_its_word_and_its_forms(self):
+        # walked has no row of its own.
+        for key in ["walk", "walks", "walked", "Walk"]:
+            self.assertEqual(self.chosen[key][1], "walk", key)
+
+    def test_keys_that_only_shadow_words_are_left_out(self):
+        for key in ["Th", "W", "Co", "book in", "movie star", "Zymurgy"]:
+            with self.subTest(key=key):
+                self.assertNotIn(key, self.chosen)
+
+
+FIXTURE_TABLE = {"W": "等待", "where": "哪裡", "is": "是", "book in": "登記", "book": "書",
+                 "the": "這", "library": "圖書館", "She": "她", "reading": "閱讀", "a": "一"}
+FIXTURE_SENTENCES = """[sentences]
+Where is the library
+She is reading a book in the library
+Get the book
+
+[glosses]
+where: 哪裡
+is: 是
+the: - 這
+library: 圖書館
+she: 她
+reading: 閱讀 讀
+a: - 一 一個
+book: 書
+in: 在 裡
+get: - 拿
+"""
+
+
+class ScoreTest(unittest.TestCase):
+    def test_words_glossed_and_matches_inside_words(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            table = Path(scratch) / "vx.dat"
+            lines = "".join(f"{key},{value}\r\n" for key, value in FIXTURE_TABLE.items())
+            table.write_bytes(lines.encode("big5"))
+            sentences = Path(scratch) / "sentences.txt"
+            sentences.write_text(FIXTURE_SENTENCES, encoding="utf-8")
+            scored = subprocess.run(
+                [sys.executable, str(SOURCE / "scripts" / "score-dictionary.py"), str(table),
+                 "--sentences", str(sentences), "--show"],
+                capture_output=True, text=True, check=True).stdout
+        # Where: W ends inside the word; book in: a phrase whose value glosses neither word;
+        # Get: untouched, and it may go untranslated.
+        self.assertIn("not glossed: Where in 'Where is the library': W = 等待\n", scored)
+        self.assertIn("not glossed: book in 'She is reading a book in the library': "
+                      "book in = 登記\n", scored)
+        self.assertIn("glossed 80.0 % of 15 words (12); matches inside a word 7.7 % of 13 (1)\n",
+                      scored)
+
+    def test_the_everyday_sentences_are_whole(self):
+        scored = subprocess.run(
+            [sys.executable, str(SOURCE / "scripts" / "score-dictionary.py"),
+             str(SOURCE / "data")], capture_output=True, text=True, check=True).stdout
+        self.assertRegex(scored, r"of 2[0-9][0-9] words")
+
+
+if __name__ == "__main__":
+    if "VX_BINARY" not in os.environ:
+        sys.exit("VX_BINARY names the built program")
+    unittest.main()
