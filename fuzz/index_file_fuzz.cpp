@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "dictionary/compiled_index.h"
 #include "dictionary/index_cache.h"
@@ -24,19 +26,32 @@ const std::string kTable =
     "stu,old\r\nstudent,learner\r\n\"a,b\",  \" c\"\r\nab,X\r\nb,Y\r\nb,Z\r\nbook,reads\r\n";
 const std::string kLines[] = {"student book ab b", "stustudent", "a,b ab", "bbbb", "zz"};
 
-// Where the target's table keeps its index, and the table as a load finds it.
+// Where the target's table keeps its index, the table as a load finds it, and its entries as a
+// load without an index reads them.
 struct Place {
   std::string index;
   vx::FileStamp table;
+  std::vector<std::pair<vx::Big5Text, vx::Big5Text>> entries;
 };
+
+std::vector<std::pair<vx::Big5Text, vx::Big5Text>> entriesOf(const vx::WordStore& store) {
+  std::vector<std::pair<vx::Big5Text, vx::Big5Text>> entries;
+  for (std::size_t entry = 1; entry <= store.count(); ++entry)
+    entries.emplace_back(store.key(entry), store.value(entry));
+  return entries;
+}
 
 const Place& place() {
   static const Place place = [] {
     fuzzDirectory().writeWordTable(kTable);
     std::string cache = fuzzDirectory().path() + "/cache";
     int fd = ::open(fuzzDirectory().pathOf("vx.dat").c_str(), O_RDONLY);
-    Place made{vx::IndexCache::at(cache, true)->indexFileFor(vx::tablePathOf(fd)), vx::stampOf(fd)};
+    Place made{
+        vx::IndexCache::at(cache, true)->indexFileFor(vx::tablePathOf(fd)), vx::stampOf(fd), {}};
     ::close(fd);
+    vx::testing::Dialogue dialogue;
+    vx::loadDictionary(dialogue.session);
+    made.entries = entriesOf(*dialogue.session.state.dictionary);
     return made;
   }();
   return place;
@@ -59,9 +74,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 // Any bytes as the body of an index file, under a header that names the target's table and
-// counts taken from the first bytes: the load believes it, every text it gives is read from
-// inside the table, every match names one of the table's entries, and no translation ends the
-// run.
+// counts taken from the first bytes: the load believes it (or, where its end lies inside a
+// record, reads the table whole), every text it gives is read from inside the table, every match
+// names one of the table's entries, and no translation ends the run.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 5) return 0;
   vx::IndexHeader header{};
@@ -87,7 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dialogue.session.indexDirectory = fuzzDirectory().path() + "/cache";
   vx::loadDictionary(dialogue.session);
   const vx::WordStore& store = *dialogue.session.state.dictionary;
-  if (store.indexed() != header.entryCount || !textsFromTheTable(store)) __builtin_trap();
+  bool believed = store.indexed() == header.entryCount;
+  if (!(believed || entriesOf(store) == place().entries) || !textsFromTheTable(store))
+    __builtin_trap();
   for (const std::string& line : kLines) {
     vx::Big5Text text(line);
     for (std::uint32_t entry : vx::matchLine(&store, text, vx::lengthOf(text)).entries)
