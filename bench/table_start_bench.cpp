@@ -117,6 +117,7 @@ void programStart(benchmark::State& run, bool seenBefore) {
 void BM_ProgramStartFirstTime(benchmark::State& run) { programStart(run, false); }
 void BM_ProgramStartSeenBefore(benchmark::State& run) { programStart(run, true); }
 BENCHMARK(BM_ProgramStartFirstTime)
+    ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
@@ -124,6 +125,7 @@ BENCHMARK(BM_ProgramStartFirstTime)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgramStartSeenBefore)
+    ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
