@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-packages.sh cmake g++ pkg-config libncurses-dev libgtest-dev libsdl2-dev \
-  libvterm-dev sox python3 opencc mandoc pulseaudio pulseaudio-utils
+  libvterm-dev sox python3 opencc mandoc pulseaudio pulseaudio-utils tmux
 
 build="${BUILD_DIR:-build}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVX_TESTS=ON ${CMAKE_ARGS:-} >/dev/null

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/config_file.h"
 #include "platform/data_directory.h"
 #include "platform/host_options.h"
 #include "platform/locale_text.h"
@@ -16,6 +17,7 @@
 #include "platform/system_clock.h"
 #include "platform/system_shell.h"
 #include "platform/terminal/host_terminal.h"
+#include "platform/terminal/line_history.h"
 #include "platform/terminal/terminal_signals.h"
 #include "prompt/run_program.h"
 #include "runtime/files/channels.h"
@@ -106,8 +108,8 @@ std::optional<int> finishScreen(vx::Console& console, vx::ScreenOutput& screen, 
 
 // The exit status; a run ended by a signal ends the program by that signal.
 int runDialogue(vx::Charset& charset, vx::Clock& clock, vx::ToneSink& sink,
-                const std::string& dataDirectory, int& endedBySignal) {
-  vx::HostTerminal host = vx::openHostTerminal(charset);
+                const std::string& dataDirectory, vx::LineHistory* history, int& endedBySignal) {
+  vx::HostTerminal host = vx::openHostTerminal(charset, history);
   vx::Console console(*host.terminal);
   vx::LocaleText localeText(charset.foreignCharacters());
   vx::Channels files([&localeText](const vx::Big5Text& name) { return localeText.fromBig5(name); });
@@ -155,15 +157,22 @@ int main(int argc, char** argv) {
       std::puts("VX-DOS Version 1.0");
       return kExitNormal;
     }
+    // The command line wins over the config file.
+    options = vx::parseHostOptions(argc, argv, vx::readConfigFile(vx::configFilePath()));
     vx::Charset charset = terminalCharset(options);
     vx::convertLiterals();
     vx::SystemClock clock(vx::clockRateAsked());
     std::unique_ptr<vx::ToneSink> sink = vx::makeToneSink(options.sound, clock);
     vx::DataChoice data = vx::chooseDataDirectory(vx::hostDataPlaces(options.data));
     if (!data.problem.empty()) std::fprintf(stderr, "%s\n", data.problem.c_str());
+    std::optional<vx::LineHistory> history;
+    if (options.history) history.emplace(vx::historyFilePath(), charset);
+    if (history && !history->problem().empty())
+      std::fprintf(stderr, "%s\n", history->problem().c_str());
     try {
       int endedBySignal = 0;
-      int status = runDialogue(charset, clock, *sink, data.directory, endedBySignal);
+      int status = runDialogue(charset, clock, *sink, data.directory, history ? &*history : nullptr,
+                               endedBySignal);
       if (endedBySignal) vx::endBySignal(endedBySignal);
       return status;
     } catch (const std::bad_alloc&) {

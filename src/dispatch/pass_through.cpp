@@ -24,8 +24,8 @@ void passToDos(Session& session) {
   }
   session.music.stop();
   session.console.suspendForCommand();
-  session.shell.run(line);
-  session.console.resumeAfterCommand();
+  CommandEnd end = session.shell.run(line);
+  session.console.resumeAfterCommand(end);
   captureWorkDir(session);
 }
 

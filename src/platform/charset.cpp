@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "platform/big5_unicode.h"
+#include "state/big5_unicode.h"
 
 namespace vx {
 
@@ -15,29 +15,6 @@ namespace {
 char32_t fromUtf32(const char* unit) {
   auto byte = [&](int i) { return static_cast<char32_t>(static_cast<unsigned char>(unit[i])); };
   return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
-}
-
-// The UTF-8 form of a Unicode scalar value, as iconv writes it; empty for a surrogate or a value
-// past Unicode's end, which have none.
-std::string utf8Of(char32_t codePoint) {
-  std::string out;
-  if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | codePoint >> 6);
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else if (codePoint < 0x10000) {
-    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return out;
-    out += static_cast<char>(0xE0 | codePoint >> 12);
-    out += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else if (codePoint <= 0x10FFFF) {
-    out += static_cast<char>(0xF0 | codePoint >> 18);
-    out += static_cast<char>(0x80 | (codePoint >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-  return out;
 }
 
 bool namesUtf8(const std::string& name) {
@@ -59,12 +36,11 @@ std::optional<Charset> Charset::open(const std::string& name,
   Charset charset;
   charset.foreign_ = std::move(foreign);
   charset.utf8_ = namesUtf8(name);
-  // The one conversion every run needs, which tells whether iconv knows the name; the others are
-  // opened when first used (a UTF-8 terminal shows Big5 from the table and needs few of them).
-  charset.localToUnicode_ = openCodec("UTF-32LE", name);
-  if (!charset.localToUnicode_) return std::nullopt;
+  // A UTF-8 terminal's text is read and shown from the tables; another charset's conversions are
+  // opened when first used, but for the one that tells whether iconv knows the name at all.
+  charset.localToUnicode_ = LazyCodec("UTF-32LE", name);
+  if (!charset.utf8_ && !charset.localToUnicode_.get()) return std::nullopt;
   charset.big5ToLocal_ = LazyCodec(name, "BIG5");
-  charset.unicodeToBig5_ = LazyCodec("BIG5", "UTF-32LE");
   charset.utf8ToLocal_ = LazyCodec(name, "UTF-8");
   charset.unicodeToLocal_ = LazyCodec(name, "UTF-32LE");
   return charset;
@@ -101,6 +77,7 @@ bool Charset::shows(std::string_view character) {
 }
 
 std::string Charset::fromUtf8(std::string_view text) {
+  if (utf8_) return reads(text) ? std::string(text) : "";
   return convertWith(utf8ToLocal_.get(), text).value_or("");
 }
 
@@ -127,7 +104,13 @@ std::optional<std::string> Charset::textFromBig5(std::string_view big5) {
 }
 
 bool Charset::reads(std::string_view text) {
-  return convertWith(localToUnicode_, text).has_value();
+  if (!utf8_) return convertWith(localToUnicode_.get(), text).has_value();
+  for (std::size_t at = 0; at < text.size();) {
+    int length = utf8CharacterAt(text, at).length;
+    if (length <= 0) return false;
+    at += static_cast<std::size_t>(length);
+  }
+  return true;
 }
 
 char32_t Charset::codePointOf(std::string_view big5Character) {
@@ -138,7 +121,8 @@ char32_t Charset::codePointOf(std::string_view big5Character) {
 }
 
 int Charset::characterLength(std::string_view text) {
-  auto* toUnicode = static_cast<iconv_t>(localToUnicode_.get());
+  if (utf8_) return text.empty() ? 0 : utf8CharacterAt(text, 0).length;
+  auto* toUnicode = static_cast<iconv_t>(localToUnicode_.get().get());
   iconv(toUnicode, nullptr, nullptr, nullptr, nullptr);
   char unit[4];
   char* unitPtr = unit;
@@ -160,25 +144,34 @@ void Charset::carry(char32_t original, Big5Text& out, int* refused) {
 }
 
 void Charset::appendBig5(char32_t codePoint, Big5Text& out, int* refused) {
-  if (codePoint < 0x80) {
-    out += Big5Text(std::string(1, static_cast<char>(codePoint)));
-    return;
-  }
-  auto found = big5Of_.find(codePoint);
-  if (found == big5Of_.end())
-    found = big5Of_.emplace(codePoint, convertWith(unicodeToBig5_.get(), toUtf32(codePoint))).first;
-  if (found->second)
-    out += Big5Text(*found->second);
+  auto code = big5CodeOf(codePoint);
+  if (!code) return carry(codePoint, out, refused);
+  if (*code < 0x100)
+    out += Big5Text(std::string(1, static_cast<char>(*code)));
   else
-    carry(codePoint, out, refused);
+    out += Big5Text(std::string{static_cast<char>(*code >> 8), static_cast<char>(*code & 0xFF)});
 }
 
-// A run of characters at a time; a byte that begins no character (or one cut off by the end of
-// the text) is carried on its own and the run goes on after it.
+// A character at a time from the tables for UTF-8, a run at a time through iconv for another
+// charset; a byte that begins no character (or one cut off by the end of the text) is carried on
+// its own and the reading goes on after it.
 Big5Text Charset::toBig5(std::string_view text, int* refused) {
-  auto* toUnicode = static_cast<iconv_t>(localToUnicode_.get());
-  iconv(toUnicode, nullptr, nullptr, nullptr, nullptr);
   Big5Text out;
+  if (utf8_) {
+    for (std::size_t at = 0; at < text.size();) {
+      Utf8Character character = utf8CharacterAt(text, at);
+      if (character.length > 0) {
+        appendBig5(character.codePoint, out, refused);
+        at += static_cast<std::size_t>(character.length);
+      } else {
+        carry(ForeignCharacters::rawByte(static_cast<unsigned char>(text[at])), out, refused);
+        ++at;
+      }
+    }
+    return out;
+  }
+  auto* toUnicode = static_cast<iconv_t>(localToUnicode_.get().get());
+  iconv(toUnicode, nullptr, nullptr, nullptr, nullptr);
   std::string units(4 * text.size() + 4, '\0');
   char* in = const_cast<char*>(text.data());
   std::size_t inLeft = text.size();

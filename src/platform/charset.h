@@ -58,10 +58,8 @@ class Charset {
   void appendBig5(char32_t codePoint, Big5Text& out, int* refused);
   std::shared_ptr<ForeignCharacters> foreign_;
   bool utf8_ = false;  // shown from the table of Big5's code points, without iconv
-  Codec localToUnicode_;
-  LazyCodec big5ToLocal_, unicodeToBig5_, utf8ToLocal_, unicodeToLocal_;
+  LazyCodec localToUnicode_, big5ToLocal_, utf8ToLocal_, unicodeToLocal_;
   std::unordered_map<std::uint16_t, std::string> shown_;  // a Big5 code's bytes in this charset
-  std::unordered_map<char32_t, std::optional<std::string>> big5Of_;  // met code points in Big5
 };
 
 }  // namespace vx

@@ -39,6 +39,7 @@ bool CommandWait::reaped(pid_t child, DirectoryReport* report) {
   int status;
   pid_t got = ::waitpid(child, &status, WNOHANG);
   if (got != child && !(got < 0 && errno == ECHILD)) return false;
+  if (got == child) status_ = status;
   if (report) report->collect();  // what the exit trap wrote just before the end
   return true;
 }

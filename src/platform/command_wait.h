@@ -24,6 +24,8 @@ class CommandWait {
   int untilEnded(pid_t child, DirectoryReport* report);
   // Whether `child` ends within `limit`: after an ending signal was passed on to it.
   bool endsWithin(pid_t child, DirectoryReport* report, std::chrono::milliseconds limit);
+  // How the child ended, as waitpid tells it, once it has.
+  int status() const { return status_; }
 
  private:
   // Takes in the report so far; true once `child` has ended (and is reaped).
@@ -34,6 +36,7 @@ class CommandWait {
   sigset_t previous_;
   sigset_t duringWait_;
   struct sigaction previousChildAction_;
+  int status_ = 0;
 };
 
 }  // namespace vx

@@ -33,12 +33,19 @@ std::string homeDirectory() {
   return {};
 }
 
-// A relative $XDG_DATA_HOME is no base directory and is passed over.
-std::string userDirectory() {
-  if (const char* base = std::getenv("XDG_DATA_HOME"); base && base[0] == '/')
+// The program's directory under the base directory `variable` names, else under `underHome`
+// in the home directory; a relative base directory is no base directory and is passed over.
+std::string programDirectory(const char* variable, const char* underHome) {
+  if (const char* base = std::getenv(variable); base && base[0] == '/')
     return std::string(base) + "/vx-dos";
   std::string home = homeDirectory();
-  return home.empty() ? std::string() : home + "/.local/share/vx-dos";
+  return home.empty() ? std::string() : home + "/" + underHome + "/vx-dos";
+}
+
+std::string userDirectory() { return programDirectory("XDG_DATA_HOME", ".local/share"); }
+
+std::string fileIn(const std::string& directory, const char* name) {
+  return directory.empty() ? std::string() : directory + "/" + name;
 }
 
 bool copyBytes(int from, int to) {
@@ -120,6 +127,12 @@ std::string furnish(const std::string& user, const std::vector<std::string>& sam
     return "vx-dos: no word table in " + user + " and no installed sample to copy there";
   }
   if (!makePrivateDirectories(user)) return problemWith("cannot make " + user);
+  // The directory becomes the user's table here; one an install made on its way to the sample
+  // below it (share/vx-dos/sample) was made as open as the install's umask left it.
+  struct stat info;
+  if (!exists(user + "/vx.dat") && ::stat(user.c_str(), &info) == 0 && info.st_uid == ::geteuid() &&
+      (info.st_mode & 077) != 0 && ::chmod(user.c_str(), 0700) != 0)
+    return problemWith("cannot make " + user + " private");
   for (const char* name : kTableFiles) {
     std::string target = user + "/" + name;
     if (exists(target)) continue;
@@ -130,12 +143,14 @@ std::string furnish(const std::string& user, const std::vector<std::string>& sam
 
 }  // namespace
 
-// A relative $XDG_CACHE_HOME is passed over too.
-std::string indexCacheDirectory() {
-  if (const char* base = std::getenv("XDG_CACHE_HOME"); base && base[0] == '/')
-    return std::string(base) + "/vx-dos";
-  std::string home = homeDirectory();
-  return home.empty() ? std::string() : home + "/.cache/vx-dos";
+std::string indexCacheDirectory() { return programDirectory("XDG_CACHE_HOME", ".cache"); }
+
+std::string configFilePath() {
+  return fileIn(programDirectory("XDG_CONFIG_HOME", ".config"), "config");
+}
+
+std::string historyFilePath() {
+  return fileIn(programDirectory("XDG_STATE_HOME", ".local/state"), "history");
 }
 
 DataPlaces hostDataPlaces(std::string named) {

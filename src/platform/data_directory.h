@@ -21,6 +21,12 @@ DataPlaces hostDataPlaces(std::string named);
 // ~/.cache/vx-dos; empty without a home, and the indexes are then built at each start.
 std::string indexCacheDirectory();
 
+// The options the user keeps: $XDG_CONFIG_HOME/vx-dos/config, else ~/.config/vx-dos/config.
+// The lines typed, when they are kept: $XDG_STATE_HOME/vx-dos/history, else
+// ~/.local/state/vx-dos/history. Either is empty without a home.
+std::string configFilePath();
+std::string historyFilePath();
+
 struct DataChoice {
   std::string directory;  // "." for the start directory
   std::string problem;    // why the user's directory could not be given a table; else empty

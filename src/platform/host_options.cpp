@@ -15,6 +15,7 @@ const char* const kHelp =
     "  --charset NAME  the terminal's character set, any name iconv knows (default: the locale's)\n"
     "  --sound MODE    the tune: auto (the sound device, else silence), off, or FILE.wav to write\n"
     "  --data DIR      read and teach the word table vx.dat (with vx.ph) in DIR\n"
+    "  --history       Up and Down walk the lines typed before, also in earlier runs\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
@@ -23,6 +24,12 @@ const char* const kHelp =
     "                  from --data DIR, else the start directory when it holds a vx.dat, else\n"
     "                  $XDG_DATA_HOME/vx-dos (~/.local/share/vx-dos), made on first use from\n"
     "                  the installed sample in share/vx-dos/sample\n"
+    "  config          $XDG_CONFIG_HOME/vx-dos/config (~/.config/vx-dos/config): a line\n"
+    "                  name = value for each long option (charset, sound, data, and history\n"
+    "                  = on or off); a line beginning with # is a comment; the command line\n"
+    "                  wins over it\n"
+    "  history         $XDG_STATE_HOME/vx-dos/history (~/.local/state/vx-dos/history): the\n"
+    "                  newest 1000 lines typed, kept with --history or history = on\n"
     "\n"
     "Environment:\n"
     "  COMSPEC         the shell that runs the other lines (default /bin/sh)\n"
@@ -33,11 +40,13 @@ const char* const kHelp =
     "  LC_ALL, LC_CTYPE, LANG  the locale, whose character set is the terminal's\n"
     "  XDG_DATA_HOME   where the user's own word table lives\n"
     "  XDG_CACHE_HOME  where the compiled indexes of large word tables are kept\n"
+    "  XDG_CONFIG_HOME, XDG_STATE_HOME  where the config file and the history are\n"
     "\n"
     "Exit status:\n"
     "  0    after qvx-dos or the greeting limit\n"
     "  1    after an error report or a failed start-up check\n"
-    "  2    a command line not understood, or a WAV file that cannot be written\n"
+    "  2    a command line or config file line not understood, or a WAV file that\n"
+    "       cannot be written\n"
     "  130  after Ctrl+C\n"
     "\n"
     "At the prompt: qvx-dos quits, ver shows the version. A line with a comma in it is asked for\n"
@@ -53,8 +62,7 @@ namespace {
 
 }  // namespace
 
-HostOptions parseHostOptions(int argc, char** argv) {
-  HostOptions options;
+HostOptions parseHostOptions(int argc, char** argv, HostOptions options) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     // Nothing when `arg` is not `name`; an empty value when the value is missing.
@@ -72,6 +80,8 @@ HostOptions parseHostOptions(int argc, char** argv) {
       options.help = true;
     } else if (arg == "--version") {
       options.version = true;
+    } else if (arg == "--history") {
+      options.history = true;
     } else if (auto charset = valueOf("--charset")) {
       options.charset = nonEmpty("--charset", *charset);
     } else if (auto sound = valueOf("--sound")) {

@@ -4,23 +4,25 @@
 
 namespace vx {
 
-// The command line: vx-dos [--charset NAME] [--sound auto|off|FILE.wav] [--data DIR] [--help]
-// [--version]
+// The command line: vx-dos [--charset NAME] [--sound auto|off|FILE.wav] [--data DIR]
+// [--history] [--help] [--version]
 struct HostOptions {
   std::string charset;  // empty: the locale's codeset
   std::string sound = "auto";
-  std::string data;  // the directory of the word table; empty: looked for
+  std::string data;      // the directory of the word table; empty: looked for
+  bool history = false;  // Up and Down walk the lines typed before, kept across runs
   bool help = false;
   bool version = false;
 };
 
-// A command line that is not understood is a start-up failure that names the argument and why,
-// then shows the usage line.
-HostOptions parseHostOptions(int argc, char** argv);
+// The command line's options over `options` (those of the config file, say). A command line that
+// is not understood is a start-up failure that names the argument and why, then shows the usage
+// line.
+HostOptions parseHostOptions(int argc, char** argv, HostOptions options = {});
 
 inline constexpr const char* kUsage =
-    "usage: vx-dos [--charset NAME] [--sound auto|off|FILE.wav] [--data DIR] [--help] "
-    "[--version]\n";
+    "usage: vx-dos [--charset NAME] [--sound auto|off|FILE.wav] [--data DIR] [--history] "
+    "[--help] [--version]\n";
 
 // What --help shows after the usage line.
 extern const char* const kHelp;

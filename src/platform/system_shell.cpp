@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,6 +70,14 @@ class SpawnSetup {
   posix_spawnattr_t attributes;
 };
 
+// The interpreter reports a command the interrupt ended with 128 plus the signal's number, or
+// is ended by it itself.
+CommandEnd endOf(int status) {
+  bool interrupted = (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) ||
+                     (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT);
+  return interrupted ? CommandEnd::Interrupted : CommandEnd::Finished;
+}
+
 // Where the program leads its process group, the group is the command's job, and the command's
 // own children get the signal too (the program, which ends by it anyway, with them). A stopped
 // command is continued to take it.
@@ -96,7 +105,7 @@ std::optional<std::string> ownDirectory() {
 
 SystemShell::SystemShell(LocaleText& text) : text_(text) { DirectoryReport::removeLeftovers(); }
 
-void SystemShell::run(const Big5Text& line) {
+CommandEnd SystemShell::run(const Big5Text& line) {
   std::string shell = interpreter();
   std::string command = text_.fromBig5(line);
   // Made for each command, so that the private directory is there only while one runs.
@@ -128,10 +137,12 @@ void SystemShell::run(const Big5Text& line) {
     wait.endsWithin(child, report.get(), kPassedOnWait);
     throw RunSignalled{signal};
   }
-  if (!report) return;
+  CommandEnd end = endOf(wait.status());
+  if (!report) return end;
   std::string named = report->take();
   if (!named.empty() && named.back() == '\n') named.pop_back();
   if (!named.empty()) follow(named);
+  return end;
 }
 
 void SystemShell::follow(const std::string& directory) {

@@ -15,7 +15,7 @@ class SystemShell : public CommandRunner {
  public:
   // Clears the temporary directory of what the user's runs that are gone left there.
   explicit SystemShell(LocaleText& text);
-  void run(const Big5Text& line) override;
+  CommandEnd run(const Big5Text& line) override;
   Big5Text currentDirectory() override;
 
  private:

@@ -1,38 +1,28 @@
 #include "state/big5_literal.h"
 
-#include <iconv.h>
-
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
+#include "state/big5_unicode.h"
 #include "state/errors.h"
 
 namespace vx {
 
 namespace {
 
-// One codec for every text: opening one costs more than converting a text with it.
-iconv_t utf8ToBig5() {
-  static iconv_t codec = [] {
-    iconv_t opened = iconv_open("BIG5", "UTF-8");
-    if (opened == reinterpret_cast<iconv_t>(-1)) throw std::logic_error("no Big5 codec");
-    return opened;
-  }();
-  return codec;
-}
-
+// From the table of every code point's Big5 form, as iconv would write it.
 std::optional<Big5Text> convert(std::string_view utf8) {
-  iconv_t codec = utf8ToBig5();
-  iconv(codec, nullptr, nullptr, nullptr, nullptr);
-  std::string out(utf8.size() * 2 + 4, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t inLeft = utf8.size();
-  char* outPtr = out.data();
-  std::size_t outLeft = out.size();
-  std::size_t result = iconv(codec, &in, &inLeft, &outPtr, &outLeft);
-  if (result == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
-  out.resize(out.size() - outLeft);
+  std::string out;
+  for (std::size_t at = 0; at < utf8.size();) {
+    Utf8Character character = utf8CharacterAt(utf8, at);
+    if (character.length <= 0) return std::nullopt;
+    at += static_cast<std::size_t>(character.length);
+    auto code = big5CodeOf(character.codePoint);
+    if (!code) return std::nullopt;
+    if (*code >= 0x100) out += static_cast<char>(*code >> 8);
+    out += static_cast<char>(*code & 0xFF);
+  }
   return Big5Text(std::move(out));
 }
 

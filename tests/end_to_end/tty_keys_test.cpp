@@ -92,5 +92,24 @@ TEST_F(TtyKeys, TheCursorKeysAreTakenInNormalMode) {
   quit();
 }
 
+// A command may leave the terminal putting brackets around what is pasted; the program asks for
+// plain pastes again, and should brackets still come, each pasted line runs as if typed.
+TEST_F(TtyKeys, PastedLinesRunOneByOneAsIfTyped) {
+  program.type("printf '\\033[?2004h'\r");
+  ASSERT_TRUE(program.waitForCommand());
+  ASSERT_TRUE(program.waitFor([&](const VtermScreen&) {
+    std::size_t on = program.written().rfind("\x1b[?2004h");
+    return on != std::string::npos &&
+           program.written().find("\x1b[?2004l", on) != std::string::npos;
+  })) << program.written();
+  program.type("\x1b[200~echo one\necho two\r\n\x1b[201~");
+  ASSERT_TRUE(program.waitFor([&](const VtermScreen& s) {
+    int two = program.lastRowStartingWith("two");
+    return two >= 3 && s.row(two - 1) == prompt() + "echo two" && s.row(two - 2) == "one" &&
+           s.row(two - 3) == prompt() + "echo one" && typedLine().empty();
+  })) << program.screen().text();
+  quit();
+}
+
 }  // namespace
 }  // namespace vx::testing

@@ -173,11 +173,12 @@ TEST_F(TtySession, CommandsRunInTheTerminalsOwnMode) {
     int row = program.lastRowStartingWith("hello");
     return row > 0 && s.row(row - 1) == "hello";
   }));
-  // Ctrl+C ends the command, not the run (the terminal itself echoes it as "^C").
+  // Ctrl+C ends the command, not the run; the terminal itself echoes it as "^C", and the prompt
+  // starts a row of its own.
   program.type("\x03");
-  ASSERT_TRUE(program.waitForText("^C" + directory.prompt()));
+  ASSERT_TRUE(program.waitForText("^C\n" + directory.prompt()));
   program.type("abc");
-  EXPECT_TRUE(program.waitForText("^C" + directory.prompt() + "abc"));
+  EXPECT_TRUE(program.waitForText("^C\n" + directory.prompt() + "abc"));
   EXPECT_EQ(program.screen().text().find("*中斷*"), std::string::npos);
   program.type("\x15");
   quit();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "support/pty_program.h"
 #include "support/temp_directory.h"
+#include "support/tmux_program.h"
 
 namespace vx::testing {
 namespace {
@@ -114,6 +116,68 @@ TEST(TtyWindow, TheLineIsDrawnAtTheTerminalsWidth) {
                                                    << session.shownRows();
     session.program.type("\x15qvx-dos\r");
     EXPECT_EQ(session.program.waitForExit(), 0) << columns;
+  }
+}
+
+// Whether the window comes to show `prompt` once and, from its row on, the prompt and `line` as
+// a terminal of `columns` must, with nothing below them.
+bool showsOneCopy(const TmuxProgram& program, const std::string& prompt, const std::string& line,
+                  int columns) {
+  std::vector<std::string> expected = rowsShown(columns, prompt + line);
+  return program.waitFor([&](const std::vector<std::string>& rows) {
+    auto first =
+        std::ranges::find_if(rows, [&](const auto& row) { return row.starts_with(prompt); });
+    if (first == rows.end() || std::count_if(first + 1, rows.end(), [&](const auto& row) {
+                                 return row.starts_with(prompt);
+                               }) > 0)
+      return false;
+    for (std::size_t i = 0; first + i != rows.end(); ++i)
+      if (first[i] != (i < expected.size() ? expected[i] : "")) return false;
+    return true;
+  });
+}
+
+// tmux rewraps its lines to a new width and takes the cursor along, where xterm and the terminal
+// of the tests above keep their rows: the line is drawn again from where its first row went.
+TEST(TtyWindow, ATerminalThatRewrapsItsLinesShowsOneCopyAfterAResize) {
+  StartDirectory directory;
+  const std::string prompt = directory.path() + ">";
+  const std::string line = longLine();
+  TmuxProgram program(directory.path(), 100);
+  ASSERT_TRUE(showsOneCopy(program, prompt, "", 100)) << program.text();
+  program.type(line);
+  ASSERT_TRUE(showsOneCopy(program, prompt, line, 100)) << program.text();
+  for (int columns : {60, 100, 50}) {
+    program.resize(columns);
+    EXPECT_TRUE(showsOneCopy(program, prompt, line, columns)) << columns << "\n" << program.text();
+  }
+}
+
+// Where the place the cursor went tells what the terminal did with its rows, that counts for
+// more than the terminal's name: libvterm keeps its rows under tmux's name, tmux rewraps its
+// lines under xterm's, and keeps doing so when a later resize would put the cursor in the same
+// place either way.
+TEST(TtyWindow, WhereTheCursorWentTellsWhatTheTerminalDidWithItsRows) {
+  {
+    WindowSession session({80, "screen"});
+    ASSERT_TRUE(session.started()) << session.program.screen().text();
+    std::string line(50, 'k');
+    session.program.type(line);
+    ASSERT_TRUE(session.showsLine(80, line)) << session.shownRows();
+    session.program.resize(40);
+    EXPECT_TRUE(session.showsLine(40, line)) << session.shownRows();
+    EXPECT_EQ(session.program.screen().row(session.promptRow() - 1),
+              "在提示號陪你聊天的程式,輸入 qvx-dos 結束");
+  }
+  StartDirectory directory;
+  const std::string prompt = directory.path() + ">";
+  const std::string line(100, 'r');
+  TmuxProgram program(directory.path(), 100, "xterm-256color");
+  program.type(line);
+  ASSERT_TRUE(showsOneCopy(program, prompt, line, 100)) << program.text();
+  for (int columns : {30, 100, 60}) {
+    program.resize(columns);
+    EXPECT_TRUE(showsOneCopy(program, prompt, line, columns)) << columns << "\n" << program.text();
   }
 }
 

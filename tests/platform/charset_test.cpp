@@ -7,9 +7,9 @@
 #include <cwchar>
 #include <random>
 
-#include "platform/big5_unicode.h"
 #include "platform/iconv_codec.h"
 #include "state/big5_literal.h"
+#include "state/big5_unicode.h"
 #include "support/big5_bytes.h"
 
 namespace vx {
@@ -25,6 +25,8 @@ TEST(CharsetTest, OnlyCharsetsThatHoldChineseCanShowIt) {
 
 TEST(CharsetTest, WhatBig5CannotHoldIsCarriedAndComesBackAsItCame) {
   auto utf8 = Charset::open("UTF-8");
+  const std::string flag = "🏴\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F";
+  EXPECT_EQ(utf8->textFromBig5(utf8->toBig5(flag).bytes()), flag);
   const std::string typed = "你😀好\xFF简!\xE4";  // a stray byte, and a character cut off
   int refused = 0;
   Big5Text inside = utf8->toBig5(typed, &refused);
@@ -99,6 +101,29 @@ TEST(CharsetTest, Big5ShowsAsIconvShowsIt) {
   freelocale(utf8Locale);
 }
 
+// Every code point takes the Big5 form iconv gives it, or none where iconv has none; the tag
+// characters, which iconv writes as nothing, have none either, so they are carried, not lost. The
+// program's own texts come out as iconv writes them.
+TEST(CharsetTest, TextComesIntoBig5AsIconvWritesIt) {
+  Codec toBig5 = openCodec("BIG5", "UTF-32LE");
+  for (char32_t codePoint = 0; codePoint <= 0x10FFFF; ++codePoint) {
+    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) continue;
+    std::string unit{static_cast<char>(codePoint), static_cast<char>(codePoint >> 8),
+                     static_cast<char>(codePoint >> 16), '\0'};
+    auto written = convertWith(toBig5, unit);
+    if (written && written->empty()) written.reset();
+    auto code = big5CodeOf(codePoint);
+    std::string ours;
+    if (code && *code >= 0x100) ours += static_cast<char>(*code >> 8);
+    if (code) ours += static_cast<char>(*code & 0xFF);
+    ASSERT_EQ(code ? std::optional(ours) : std::nullopt, written)
+        << std::hex << static_cast<unsigned>(codePoint);
+  }
+  Codec utf8ToBig5 = openCodec("BIG5", "UTF-8");
+  for (std::string_view text : literalTexts())
+    EXPECT_EQ(big5(text).str(), convertWith(utf8ToBig5, text)) << text;
+}
+
 // What the terminal sends, taken a character at a time through iconv: the form the conversion of
 // whole runs must keep, stray bytes and cut-off characters carried one byte each.
 Big5Text oneCharacterAtATime(const std::string& name, std::string_view text,
@@ -131,17 +156,21 @@ Big5Text oneCharacterAtATime(const std::string& name, std::string_view text,
 
 TEST(CharsetTest, TypedTextIsReadAsACharacterAtATimeWouldReadIt) {
   std::mt19937 random(7);
-  const std::string pieces[] = {"a",    " ",        "你",       "好",       "简",
-                                "😀",    "é",        "\xFF",     "\xE4",     "\xA4",
-                                "\x80", "\xC4\xE3", "\xBC\xF2", "\xF0\x9F", "\x81\x30"};
+  const std::string pieces[] = {"a", " ", "你", "好", "简", "😀", "é", "\xFF", "\xE4", "\xA4",
+                                "\x80", "\xC4\xE3", "\xBC\xF2", "\xF0\x9F", "\x81\x30",
+                                // overlong forms, a surrogate, past Unicode's end, cut off
+                                "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                                "\xF5\x80", "\xE4\xBD", "\xC3", "\xBF", "\xF0\x9F\x98"};
   for (const char* name : {"UTF-8", "GB18030", "BIG5"}) {
     SCOPED_TRACE(name);
     auto charset = Charset::open(name);
+    Codec toUnicode = openCodec("UTF-32LE", name);
     ForeignCharacters reference;
     for (int round = 0; round < 300; ++round) {
       std::string typed;
       for (int i = random() % 12; i > 0; --i) typed += pieces[random() % std::size(pieces)];
       ASSERT_EQ(charset->toBig5(typed), oneCharacterAtATime(name, typed, reference)) << typed;
+      ASSERT_EQ(charset->reads(typed), convertWith(toUnicode, typed).has_value()) << typed;
     }
   }
 }

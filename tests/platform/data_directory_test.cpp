@@ -82,6 +82,19 @@ TEST_F(DataDirectoryTest, TheUsersOwnIsPrivateAndItsFilesFollowTheUmask) {
     for (const char* file : {"vx.dat", "vx.ph"})
       EXPECT_EQ(modeOf(user + "/" + file), 0666u & ~mask) << file << " with umask " << mask;
   }
+  // An install into ~/.local made the directory on its way to the sample below it: the first
+  // table put in it makes it private; a table already there leaves its mode alone.
+  std::filesystem::remove_all(path("home"));
+  std::filesystem::create_directories(user + "/sample");
+  chmod(user.c_str(), 0755);
+  ASSERT_EQ(choose().directory, user);
+  struct stat info {};
+  stat(user.c_str(), &info);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+  chmod(user.c_str(), 0750);
+  ASSERT_EQ(choose().directory, user);
+  stat(user.c_str(), &info);
+  EXPECT_EQ(info.st_mode & 07777, 0750u);
 }
 
 TEST_F(DataDirectoryTest, WithoutATableAnywhereTheStartDirectoryAndWhy) {

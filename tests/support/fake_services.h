@@ -31,9 +31,10 @@ class FixedClock : public Clock {
 // Records the lines it is asked to run; `cd DIR` changes the directory it reports.
 class FakeShell : public CommandRunner {
  public:
-  void run(const Big5Text& line) override {
+  CommandEnd run(const Big5Text& line) override {
     commands.push_back(line);
     if (line.bytes().starts_with("cd ")) directory = line.substr(3);
+    return CommandEnd::Finished;
   }
   Big5Text currentDirectory() override { return directory; }
   std::vector<Big5Text> commands;

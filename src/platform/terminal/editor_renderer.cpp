@@ -243,14 +243,51 @@ void EditorRenderer::redrawAll() {
   drawFromRowStart();
 }
 
-// A terminal that keeps its rows when the window changes (xterm) still has the drawing where it
-// was, with the cursor on the row it stood on.
-void EditorRenderer::resize(int columns) {
-  if (!movesCursor_) return;
-  if (at_.row > 0) screen_.writeControl(csi(at_.row, 'A'));
+// A terminal that rewraps its lines takes the rows it wrapped itself, those of the prompt row as
+// the console wrote it, for one line; each row the drawing went on to by moving the cursor is a
+// line of its own. A line wider than the window now takes as many rows as it needs.
+EditorRenderer::Place EditorRenderer::rewrappedCursor(int columns) const {
+  std::vector<int> used(static_cast<std::size_t>(rows_) + 1, 0);
+  auto note = [&](const Cell& cell) {
+    auto row = static_cast<std::size_t>(cell.place.row);
+    used[row] = std::max(used[row], cell.end.row == cell.place.row ? cell.end.column : columns_);
+  };
+  for (const Cell& cell : lead_.cells) note(cell);
+  for (const Cell& cell : layOutLine(drawn_.bytes()).cells) note(cell);
+  int wrapped = lead_.end.at.row;
+  if (at_.row <= wrapped) {
+    int offset = at_.row * columns_ + at_.column;
+    return {offset / columns, offset % columns};
+  }
+  auto rowsOf = [&](int width) { return std::max(1, (width + columns - 1) / columns); };
+  int above = rowsOf(wrapped * columns_ + used[static_cast<std::size_t>(wrapped)]);
+  for (int row = wrapped + 1; row < at_.row; ++row)
+    above += rowsOf(used[static_cast<std::size_t>(row)]);
+  return {above + at_.column / columns, at_.column % columns};
+}
+
+std::optional<RowsOnResize> EditorRenderer::resize(int columns,
+                                                   std::optional<CursorPosition> cursor,
+                                                   RowsOnResize likely) {
+  if (!movesCursor_) return std::nullopt;
+  // Kept rows leave the cursor on its row, no further right than the last column.
+  columns = std::max(columns, kNarrowestTerminal);
+  Place kept{at_.row, std::min({at_.column, columns_ - 1, columns - 1})};
+  Place rewrapped = rewrappedCursor(columns);
+  std::optional<RowsOnResize> told;
+  if (cursor) {
+    bool asKept = cursor->column == kept.column && cursor->row >= kept.row;
+    bool asRewrapped = cursor->column == rewrapped.column;
+    if (asKept != asRewrapped) told = asKept ? RowsOnResize::Kept : RowsOnResize::Rewrapped;
+  }
+  int above = told.value_or(likely) == RowsOnResize::Kept ? kept.row : rewrapped.row;
+  // Rows pushed out over the window's top are out of reach: the line starts again at the top.
+  if (cursor) above = std::min(above, cursor->row);
+  if (above > 0) screen_.writeControl(csi(above, 'A'));
   screen_.writeControl("\r\x1b[J");
   setColumns(columns);
   drawFromRowStart();
+  return told;
 }
 
 }  // namespace vx

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/terminal/key_decoder.h"
 #include "platform/terminal/screen_output.h"
+#include "platform/terminal/terminal_kind.h"
 #include "state/big5_text.h"
 
 namespace vx {
@@ -30,8 +33,11 @@ class EditorRenderer {
   // again, from the start of the cursor's row.
   void redrawAll();
   // The window is `columns` wide now: the prompt row and the line again at that width, from the
-  // row the prompt row starts on.
-  void resize(int columns);
+  // row the prompt row starts on. `cursor`: where the terminal says its cursor went, when it
+  // answered; it tells what the terminal did with its rows where one way would have put the
+  // cursor elsewhere than the other, and `likely` is taken where it does not. What it told.
+  std::optional<RowsOnResize> resize(int columns, std::optional<CursorPosition> cursor,
+                                     RowsOnResize likely);
 
  private:
   struct Place {
@@ -59,6 +65,7 @@ class EditorRenderer {
   Layout layOut(std::string_view text, Pen from) const;
   Layout layOutLine(std::string_view line) const { return layOut(line, lead_.end); }
   Place insertionPlace(const Layout& layout, std::size_t cursor) const;
+  Place rewrappedCursor(int columns) const;
   void writeChanges(const Big5Text& line, const Layout& next, const Layout& old);
   void drawAtEnd(const Big5Text& line);
   void drawFromRowStart();

@@ -10,7 +10,7 @@
 
 namespace vx {
 
-HostTerminal openHostTerminal(Charset& charset) {
+HostTerminal openHostTerminal(Charset& charset, LineHistory* history) {
   bool outputIsTerminal = isatty(STDOUT_FILENO);
   TerminalKind kind = outputIsTerminal ? terminalKindOf(std::getenv("TERM")) : TerminalKind{};
   bool movesCursor = outputIsTerminal && kind.movesCursor;
@@ -20,7 +20,7 @@ HostTerminal openHostTerminal(Charset& charset) {
   host.screen = std::make_unique<ScreenOutput>(STDOUT_FILENO, charset, movesCursor, colours);
   if (outputIsTerminal && isatty(STDIN_FILENO))
     host.terminal =
-        std::make_unique<TtyTerminal>(STDIN_FILENO, *host.screen, charset, colours, kind);
+        std::make_unique<TtyTerminal>(STDIN_FILENO, *host.screen, charset, colours, kind, history);
   else
     host.terminal = std::make_unique<PipeTerminal>(STDIN_FILENO, *host.screen, charset, colours);
   return host;

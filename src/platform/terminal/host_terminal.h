@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/charset.h"
+#include "platform/terminal/line_history.h"
 #include "platform/terminal/screen_output.h"
 #include "runtime/screen/terminal.h"
 
@@ -14,6 +15,7 @@ struct HostTerminal {
   std::unique_ptr<Terminal> terminal;
 };
 
-HostTerminal openHostTerminal(Charset& charset);
+// `history`: the lines Up and Down walk on a terminal; none: they beep.
+HostTerminal openHostTerminal(Charset& charset, LineHistory* history);
 
 }  // namespace vx

@@ -18,6 +18,8 @@ enum class KeyAction {
   Right,
   WordLeft,
   WordRight,
+  EarlierLine,  // Up: the line accepted before the one shown
+  LaterLine,    // Down
   ToggleInsert,
   Tab,
   Break,

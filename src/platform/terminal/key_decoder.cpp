@@ -53,12 +53,14 @@ struct KeySequence {
 
 // Every key that has a sequence, as each terminal family sends it with the cursor keys and the
 // keypad in normal mode, the mode the keyboard is taken in: there xterm's kcub1 "ESC O D" comes
-// as "ESC [ D", and "ESC O D" is PuTTY's Ctrl+Left. Every other sequence beeps: Up, Down,
-// Shift+Tab, keypad 5, F11 and the rest.
+// as "ESC [ D", and "ESC O D" is PuTTY's Ctrl+Left. Every other sequence beeps: Shift+Tab,
+// keypad 5, F11 and the rest.
 constexpr KeySequence kKeySequences[] = {
     // The cursor keys of them all; Home and End of xterm, VTE, st and the ANSI consoles.
     {"\x1b[C", A::Right, A::WordRight},
     {"\x1b[D", A::Left, A::WordLeft},
+    {"\x1b[A", A::EarlierLine, A::Beep},
+    {"\x1b[B", A::LaterLine, A::Beep},
     {"\x1b[H", A::Home, A::Beep},
     {"\x1b[F", A::End, A::EraseToEnd},
     // Home and End as xterm's terminfo entry gives them; F1 to F4.
@@ -69,13 +71,15 @@ constexpr KeySequence kKeySequences[] = {
     {"\x1bOR", A::Ignore, A::Ignore},
     {"\x1bOS", A::Ignore, A::Ignore},
     // PuTTY's and old tmux's Ctrl+Right and Ctrl+Left; rxvt's Ctrl+Right and Ctrl+Left, then
-    // its Shift+Right and Shift+Left.
+    // its Shift+Right, Shift+Left, Shift+Up and Shift+Down.
     {"\x1bOC", A::WordRight},
     {"\x1bOD", A::WordLeft},
     {"\x1bOc", A::WordRight},
     {"\x1bOd", A::WordLeft},
     {"\x1b[c", A::Right},
     {"\x1b[d", A::Left},
+    {"\x1b[a", A::EarlierLine},
+    {"\x1b[b", A::LaterLine},
     // The keypad's Enter.
     {"\x1bOM", A::Enter},
     // Home and End of the Linux console, screen, tmux and PuTTY, then of rxvt; Insert, Delete;
@@ -112,10 +116,11 @@ constexpr KeySequence kKeySequences[] = {
     {"\x1b[[C", A::Ignore},
     {"\x1b[[D", A::Ignore},
     {"\x1b[[E", A::Ignore},
-    // The brackets around pasted text: the text itself comes as typed.
-    {"\x1b[200~", A::Ignore},
-    {"\x1b[201~", A::Ignore},
 };
+
+// The brackets a terminal puts around pasted text while its program asks for them.
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 // A mouse report of the oldest form: "ESC [ M" and three bytes of any value.
 constexpr std::string_view kMouseReport = "\x1b[M";
@@ -194,12 +199,12 @@ std::optional<std::vector<int>> numbersOf(std::string_view parameters) {
   return numbers;
 }
 
-// The 0-based column of a cursor position report's "row;column"; both numbers must be there.
-std::optional<int> reportedColumnOf(std::string_view parameters) {
+// A cursor position report's "row;column", counted from 1; both numbers must be there.
+std::optional<CursorPosition> reportedPositionOf(std::string_view parameters) {
   auto numbers = numbersOf(parameters);
   if (!numbers || numbers->size() != 2 || parameters.front() == ';' || parameters.back() == ';')
     return std::nullopt;
-  return (*numbers)[1] - 1;
+  return CursorPosition{(*numbers)[0] - 1, (*numbers)[1] - 1};
 }
 
 }  // namespace
@@ -227,6 +232,7 @@ void KeyDecoder::clear() {
   bytes_.clear();
   ahead_.clear();
   complete_ = false;
+  pasting_ = false;
 }
 
 std::optional<std::chrono::milliseconds> KeyDecoder::waitForRest() const {
@@ -236,21 +242,21 @@ std::optional<std::chrono::milliseconds> KeyDecoder::waitForRest() const {
 
 void KeyDecoder::awaitCursorReport() {
   awaitingReport_ = true;
-  reportedColumn_.reset();
+  report_.reset();
 }
 
-std::optional<int> KeyDecoder::takeCursorReport() {
+std::optional<CursorPosition> KeyDecoder::takeCursorReport() {
   while (awaitingReport_) {
     std::optional<Key> key = decodeKey();
     if (!key) break;
     ahead_.push_back(std::move(*key));
   }
-  return std::exchange(reportedColumn_, std::nullopt);
+  return std::exchange(report_, std::nullopt);
 }
 
 void KeyDecoder::stopAwaitingCursorReport() {
   awaitingReport_ = false;
-  reportedColumn_.reset();
+  report_.reset();
 }
 
 std::optional<Key> KeyDecoder::next() {
@@ -263,10 +269,12 @@ std::optional<Key> KeyDecoder::next() {
 std::optional<Key> KeyDecoder::decodeKey() {
   while (!bytes_.empty()) {
     auto first = static_cast<unsigned char>(bytes_[0]);
+    bool afterPastedCr = std::exchange(afterPastedCr_, false);
     Decoded decoded = first == kEsc                   ? decodeEscape()
-                      : first < 0x20 || first == 0x7F ? decodeControl(first)
+                      : first < 0x20 || first == 0x7F ? decodeControl(first, afterPastedCr)
                                                       : decodeCharacter();
     if (decoded.length == 0) {
+      afterPastedCr_ = afterPastedCr;
       if (!complete_) return std::nullopt;
       // Nothing more came: the Esc key on its own, or one key whose sequence was cut short (Alt+[
       // says "ESC [" and no more).
@@ -275,9 +283,7 @@ std::optional<Key> KeyDecoder::decodeKey() {
     }
     bytes_.erase(0, decoded.length);
     if (bytes_.empty()) complete_ = false;
-    if (!decoded.reportedColumn) return decoded.key;
-    reportedColumn_ = decoded.reportedColumn;
-    awaitingReport_ = false;
+    if (decoded.key) return decoded.key;
   }
   return std::nullopt;
 }
@@ -306,12 +312,19 @@ KeyDecoder::Decoded KeyDecoder::decodeEscape() {
   // A broken sequence is dropped up to the byte that broke it.
   if (!isFinal) return {i, act(A::Beep)};
   std::string_view sequence = bytes.substr(0, i + 1);
+  if (sequence == kPasteStart || sequence == kPasteEnd) {
+    pasting_ = sequence == kPasteStart;
+    return {i + 1, std::nullopt};
+  }
   if (sequence == kMouseReport)
     return size < kMouseReportLength ? Decoded{} : Decoded{kMouseReportLength, act(A::Ignore)};
   if (csi && final == 'R' && i == parametersEnd) {
     std::string_view parameters = bytes.substr(2, i - 2);
-    if (awaitingReport_)
-      if (auto column = reportedColumnOf(parameters)) return {i + 1, {}, column};
+    if (awaitingReport_) {
+      report_ = reportedPositionOf(parameters);
+      awaitingReport_ = !report_;
+      if (report_) return {i + 1, std::nullopt};
+    }
     // A report that came too late, or F3 held with Shift, Alt or Ctrl: nothing to do.
     if (numbersOf(parameters)) return {i + 1, act(A::Ignore)};
   }
@@ -328,17 +341,24 @@ KeyDecoder::Decoded KeyDecoder::decodeAltKey() {
   return {1 + static_cast<std::size_t>(std::max(length, 1)), act(A::Beep)};
 }
 
-KeyDecoder::Decoded KeyDecoder::decodeControl(unsigned char byte) const {
+KeyDecoder::Decoded KeyDecoder::decodeControl(unsigned char byte, bool afterPastedCr) {
+  // A pasted line ends in CR, LF or both, and each end is Enter, as when the lines are typed.
+  if (pasting_ && (byte == '\r' || byte == '\n')) {
+    afterPastedCr_ = byte == '\r';
+    if (byte == '\n' && afterPastedCr) return {1, std::nullopt};
+    return {1, act(A::Enter)};
+  }
   if (eraseByte_ != 0 && byte == eraseByte_) return {1, act(A::Backspace)};
   auto row = std::ranges::find(kControlKeys, byte, &ControlKey::byte);
   if (row == std::end(kControlKeys)) return {1, act(A::Beep)};
-  if (row->action == A::Character) return {1, {A::Character, Big5Text(1, static_cast<char>(byte))}};
+  if (row->action == A::Character)
+    return {1, Key{A::Character, Big5Text(1, static_cast<char>(byte))}};
   return {1, act(row->action)};
 }
 
 KeyDecoder::Decoded KeyDecoder::decodeCharacter() {
   if (static_cast<unsigned char>(bytes_[0]) < 0x80)
-    return {1, {A::Character, Big5Text(bytes_.substr(0, 1))}};
+    return {1, Key{A::Character, Big5Text(bytes_.substr(0, 1))}};
   int length = charset_.characterLength(bytes_);
   if (length == 0 && !complete_) return {};
   // A byte that begins no character, or one whose character never came whole, is carried alone.
@@ -346,7 +366,7 @@ KeyDecoder::Decoded KeyDecoder::decodeCharacter() {
   int refused = 0;
   Big5Text big5 = charset_.toBig5(std::string_view(bytes_).substr(0, size), &refused);
   if (refused > 0 || big5.empty()) return {size, act(A::Beep)};
-  return {size, {A::Character, big5}};
+  return {size, Key{A::Character, big5}};
 }
 
 }  // namespace vx

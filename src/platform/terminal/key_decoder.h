@@ -12,15 +12,23 @@
 
 namespace vx {
 
-// Turns the bytes a terminal sends into keys: the escape sequences of the common terminal
-// families, the control bytes of the editor's table, and characters of the terminal's charset
-// converted to Big5. Bytes may arrive in any pieces; a key is only taken once it is complete.
-// The terminal's answer to where its cursor stands comes in the same stream and is parsed here
-// too, kept apart from the keys.
 // How long the rest of a key's sequence may take, from the ESCDELAY variable's milliseconds as
 // curses programs read it (null or not a number: the default).
 std::chrono::milliseconds sequenceWaitFrom(const char* escDelay);
 
+// Where the terminal says its cursor is, counted from 0 at the top left of its window.
+struct CursorPosition {
+  int row;
+  int column;
+  bool operator==(const CursorPosition&) const = default;
+};
+
+// Turns the bytes a terminal sends into keys: the escape sequences of the common terminal
+// families, the control bytes of the editor's table, and characters of the terminal's charset
+// converted to Big5. Bytes may arrive in any pieces; a key is only taken once it is complete.
+// The terminal's answer to where its cursor stands comes in the same stream and is parsed here
+// too, kept apart from the keys. Text pasted between brackets comes as typed, each of its line
+// ends as Enter.
 class KeyDecoder {
  public:
   // `eraseByte` is the terminal's erase character (0 when it has none); `sequenceWait` how long
@@ -39,24 +47,20 @@ class KeyDecoder {
   // The terminal was just asked for its cursor position. Only an asked-for answer
   // ("ESC [ row ; column R") is one: unasked, the same bytes are a key (Shift+F3, say).
   void awaitCursorReport();
-  // The 0-based column of the answer once it has come; the keys typed before it stay for `next`.
-  std::optional<int> takeCursorReport();
+  // The answer once it has come; the keys typed before it stay for `next`.
+  std::optional<CursorPosition> takeCursorReport();
   // No answer came in time; a late one is read as keys.
   void stopAwaitingCursorReport();
 
  private:
   struct Decoded {
-    Decoded() = default;
-    Decoded(std::size_t length, Key key, std::optional<int> reportedColumn = std::nullopt)
-        : length(length), key(std::move(key)), reportedColumn(reportedColumn) {}
     std::size_t length = 0;  // 0: incomplete
-    Key key;
-    std::optional<int> reportedColumn;  // instead of the key
+    std::optional<Key> key;  // nothing for bytes that are no key: a report, a paste's bracket
   };
   std::optional<Key> decodeKey();
   Decoded decodeEscape();
   Decoded decodeAltKey();
-  Decoded decodeControl(unsigned char byte) const;
+  Decoded decodeControl(unsigned char byte, bool afterPastedCr);
   Decoded decodeCharacter();
 
   Charset& charset_;
@@ -65,8 +69,10 @@ class KeyDecoder {
   std::string bytes_;
   bool complete_ = false;
   bool awaitingReport_ = false;
-  std::optional<int> reportedColumn_;
+  std::optional<CursorPosition> report_;
   std::deque<Key> ahead_;  // decoded while looking for the cursor report
+  bool pasting_ = false;   // between the brackets a terminal puts around pasted text
+  bool afterPastedCr_ = false;
 };
 
 }  // namespace vx

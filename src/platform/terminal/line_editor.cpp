@@ -19,6 +19,8 @@ bool actsAtEnd(KeyAction action) {
     case KeyAction::Enter:
     case KeyAction::Break:
     case KeyAction::Ignore:
+    case KeyAction::EarlierLine:
+    case KeyAction::LaterLine:
       return true;
     default:
       return false;
@@ -67,6 +69,18 @@ bool LineEditor::typeTab() {
   do {
     if (!type(" "_ascii)) return false;
   } while (cursor_ % kTabWidth != 0);
+  return true;
+}
+
+// The line walked away from stays as it was left, the new one included, until the line is
+// accepted.
+bool LineEditor::walkTo(std::size_t line) {
+  if (!earlier_ || line > earlier_->size()) return false;
+  edited_[shown_] = std::move(text_);
+  shown_ = line;
+  auto edited = edited_.find(line);
+  text_ = edited != edited_.end() ? edited->second : (*earlier_)[line];
+  cursor_ = text_.size();
   return true;
 }
 
@@ -123,6 +137,12 @@ LineEditor::Outcome LineEditor::apply(const Key& key) {
       break;
     case KeyAction::WordRight:
       cursor_ = wordRight();
+      break;
+    case KeyAction::EarlierLine:
+      if (shown_ == 0 || !walkTo(shown_ - 1)) return Outcome::Beep;
+      break;
+    case KeyAction::LaterLine:
+      if (!walkTo(shown_ + 1)) return Outcome::Beep;
       break;
     case KeyAction::Enter:
       outcome = Outcome::Accepted;

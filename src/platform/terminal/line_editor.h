@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
+#include <vector>
 
 #include "platform/terminal/key.h"
 #include "runtime/screen/terminal.h"
@@ -9,14 +11,17 @@
 namespace vx {
 
 // The line being edited: its Big5 bytes, the cursor (a byte offset that never falls inside a
-// two-byte character) and the insert mode, which starts off (overwrite).
+// two-byte character) and the insert mode, which starts off (overwrite). Up and Down walk the
+// earlier lines, when there are any to walk.
 class LineEditor {
  public:
   enum class Outcome { Edited, Beep, Accepted, Broken };
 
   // `atEndOnly`: the terminal cannot move its cursor over the line, so only the keys that act at
-  // its end (typing, Backspace, erasing the line, Enter, the break) do; the others beep.
-  explicit LineEditor(bool atEndOnly = false) : atEndOnly_(atEndOnly) {}
+  // its end (typing, Backspace, erasing the line, Enter, the break, Up and Down) do; the others
+  // beep. `earlier`: the lines accepted before, the newest last; none: Up and Down beep.
+  explicit LineEditor(bool atEndOnly = false, const std::vector<Big5Text>* earlier = nullptr)
+      : atEndOnly_(atEndOnly), earlier_(earlier), shown_(earlier ? earlier->size() : 0) {}
 
   Outcome apply(const Key& key);
   const Big5Text& text() const { return text_; }
@@ -30,11 +35,15 @@ class LineEditor {
   bool isWordUnit(std::size_t at) const;
   std::size_t wordLeft() const;
   std::size_t wordRight() const;
+  bool walkTo(std::size_t line);
 
   bool atEndOnly_;
   Big5Text text_;
   std::size_t cursor_ = 0;
   bool inserting_ = false;
+  const std::vector<Big5Text>* earlier_;
+  std::size_t shown_;  // which earlier line the editor shows; past them all: the new one
+  std::map<std::size_t, Big5Text> edited_;  // the lines walked away from, as they were left
 };
 
 }  // namespace vx

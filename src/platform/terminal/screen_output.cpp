@@ -8,7 +8,7 @@
 #include <clocale>
 #include <cwchar>
 
-#include "platform/big5_unicode.h"
+#include "state/big5_unicode.h"
 #include "state/big5_text.h"
 
 namespace vx {

@@ -25,13 +25,18 @@ constexpr char kRowStarts[] = {byteOf(ScreenControl::LineBreak), byteOf(ScreenCo
 
 constexpr auto kReportWait = std::chrono::milliseconds(250);
 
+// A program run before may have asked for pasted text between brackets.
+constexpr std::string_view kPastesUnbracketed = "\x1b[?2004l";
+
 }  // namespace
 
 TtyTerminal::TtyTerminal(int inputFd, ScreenOutput& screen, Charset& charset, bool colours,
-                         TerminalKind kind)
+                         TerminalKind kind, LineHistory* history)
     : fd_(inputFd),
       screen_(screen),
       kind_(std::move(kind)),
+      rowsOnResize_(kind_.rowsOnResize),
+      history_(history),
       raw_(inputFd),
       signals_(colours),
       decoder_(charset, raw_.eraseByte(), sequenceWaitFrom(std::getenv("ESCDELAY"))) {}
@@ -51,11 +56,12 @@ void TtyTerminal::takeKeyboard() {
 }
 
 // A command or the shell may have left the cursor keys in application mode, where their
-// sequences would be taken for others. The normal mode they are put in is the one the shell
-// expects, so nothing has to be undone when the keyboard is given back.
+// sequences would be taken for others, or pastes bracketed. The modes they are put in are the
+// ones the shell expects, so nothing has to be undone when the keyboard is given back.
 void TtyTerminal::enterRaw() {
   raw_.enter();
   screen_.writeControl(kind_.normalKeys);
+  if (kind_.movesCursor) screen_.writeControl(kPastesUnbracketed);
 }
 
 int TtyTerminal::columns() const {
@@ -141,7 +147,11 @@ TtyTerminal::Wake TtyTerminal::awaitBytes(EditorRenderer* renderer) {
         if (signal == SIGCONT) continueAfterStop(renderer);
         resized = resized || signal == SIGWINCH;
       }
-      if (resized && renderer && kind_.movesCursor) renderer->resize(columns());
+      if (resized && renderer && kind_.movesCursor) {
+        int width = columns();
+        if (auto told = renderer->resize(width, cursorPosition(), rowsOnResize_))
+          rowsOnResize_ = *told;
+      }
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       // One byte at a time: what follows the key that ends a read stays in the terminal for
@@ -164,7 +174,7 @@ TtyTerminal::Wake TtyTerminal::awaitBytes(EditorRenderer* renderer) {
 
 TypedLine TtyTerminal::readLine(int column) {
   takeKeyboard();
-  LineEditor editor(!kind_.movesCursor);
+  LineEditor editor(!kind_.movesCursor, history_ ? &history_->lines() : nullptr);
   EditorRenderer renderer(screen_, row_, column, columns(), kind_.movesCursor);
   bool beep = false;
   for (;;) {
@@ -173,6 +183,7 @@ TypedLine TtyTerminal::readLine(int column) {
       if (outcome == LineEditor::Outcome::Accepted || outcome == LineEditor::Outcome::Broken) {
         renderer.draw(editor.text(), editor.cursor(), beep);
         renderer.finish();
+        if (history_ && outcome == LineEditor::Outcome::Accepted) history_->add(editor.text());
         auto end = outcome == LineEditor::Outcome::Accepted ? TypedLine::End::Enter
                                                             : TypedLine::End::Break;
         return {end, editor.text(), true};
@@ -231,18 +242,20 @@ std::optional<int> TtyTerminal::resume() {
   int waiting = 0;
   cookedBytes_ = ioctl(fd_, FIONREAD, &waiting) == 0 ? static_cast<std::size_t>(waiting) : 0;
   if (!kind_.movesCursor) return std::nullopt;
-  return cursorColumn();
+  auto position = cursorPosition();
+  if (!position) return std::nullopt;
+  return position->column;
 }
 
 // Keys typed while the answer is on its way go on to the editor; a terminal that does not
-// answer soon leaves the column unknown.
-std::optional<int> TtyTerminal::cursorColumn() {
+// answer soon leaves the position unknown.
+std::optional<CursorPosition> TtyTerminal::cursorPosition() {
   screen_.writeControl("\x1b[6n");
   screen_.flush();
   decoder_.awaitCursorReport();
   auto deadline = std::chrono::steady_clock::now() + kReportWait;
   for (;;) {
-    if (auto column = decoder_.takeCursorReport()) return column;
+    if (auto position = decoder_.takeCursorReport()) return position;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     pollfd fd{fd_, POLLIN, 0};

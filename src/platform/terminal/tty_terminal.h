@@ -7,6 +7,7 @@
 #include "platform/charset.h"
 #include "platform/terminal/editor_renderer.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/line_history.h"
 #include "platform/terminal/raw_mode.h"
 #include "platform/terminal/screen_output.h"
 #include "platform/terminal/terminal_kind.h"
@@ -17,11 +18,13 @@ namespace vx {
 
 // The user's terminal as keyboard and screen: lines edited in raw mode, single keys, and the
 // signals that end or pause the run or change the window's size taken in the keyboard loop. The
-// terminal is raw, with its cursor keys in normal mode, from the first read on and has its own
-// settings back while a command runs and at every end.
+// terminal is raw, with its cursor keys in normal mode and pastes unbracketed, from the first read
+// on and has its own settings back while a command runs and at every end.
 class TtyTerminal : public Terminal {
  public:
-  TtyTerminal(int inputFd, ScreenOutput& screen, Charset& charset, bool colours, TerminalKind kind);
+  // `history`: the lines Up and Down walk, and where the accepted ones go; none: Up and Down beep.
+  TtyTerminal(int inputFd, ScreenOutput& screen, Charset& charset, bool colours, TerminalKind kind,
+              LineHistory* history);
   ~TtyTerminal() override;
   TtyTerminal(const TtyTerminal&) = delete;
   TtyTerminal& operator=(const TtyTerminal&) = delete;
@@ -39,7 +42,7 @@ class TtyTerminal : public Terminal {
 
  private:
   enum class Wake { Bytes, Interrupt, Ended };
-  std::optional<int> cursorColumn();
+  std::optional<CursorPosition> cursorPosition();
   int columns() const;
   void enterRaw();
   ssize_t readByte(char& byte);
@@ -55,6 +58,8 @@ class TtyTerminal : public Terminal {
   int fd_;
   ScreenOutput& screen_;
   TerminalKind kind_;
+  RowsOnResize rowsOnResize_;  // as the last resize showed, else as the kind suggests
+  LineHistory* history_;
   RawMode raw_;
   TerminalSignals signals_;
   KeyDecoder decoder_;

@@ -61,8 +61,13 @@ void Console::waitForKey() { terminal_.waitForKey(); }
 
 void Console::writeRaw(const Big5Text& text) { terminal_.write(screen_.layOut(text.bytes())); }
 
-void Console::resumeAfterCommand() {
+void Console::resumeAfterCommand(CommandEnd end) {
   std::optional<int> column = terminal_.resume();
+  // The interrupt ends the line on a terminal, as DOS ended it behind its "^C".
+  if (end == CommandEnd::Interrupted && terminal_.isWatched() && column != 0) {
+    terminal_.write(screen_.lineBreak());
+    return;
+  }
   // Where the terminal cannot tell, the command is taken to have ended its line.
   if (column.value_or(0) < kScreenWidth)
     screen_.takeColumn(column.value_or(0));

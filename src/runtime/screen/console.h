@@ -4,6 +4,7 @@
 
 #include "runtime/screen/screen_model.h"
 #include "runtime/screen/terminal.h"
+#include "runtime/shell.h"
 #include "state/big5_text.h"
 #include "state/single.h"
 
@@ -33,7 +34,7 @@ class Console {
 
   // Around a command run by the system; the console takes over the cursor the command left.
   void suspendForCommand() { terminal_.suspend(); }
-  void resumeAfterCommand();
+  void resumeAfterCommand(CommandEnd end);
 
   // For the ends of the run: raw text at the cursor, a line break, and the key request.
   void writeRaw(const Big5Text& text);

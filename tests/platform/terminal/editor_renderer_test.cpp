@@ -65,7 +65,7 @@ class EditedLine {
   void resize(int columns) {
     columns_ = columns;
     terminal.resize(kRows, columns);
-    renderer_->resize(columns);
+    renderer_->resize(columns, std::nullopt, RowsOnResize::Kept);
     pump();
   }
 

@@ -64,7 +64,11 @@ TEST_F(KeyDecoderTest, SequencesOfEachTerminalFamily) {
       {"xterm", "kcbt", "\x1b[Z", A::Beep},
       {"xterm", "kLFT", "\x1b[1;2D", A::Left},
       {"xterm", "Ctrl+Shift+Left", "\x1b[1;6D", A::WordLeft},
-      {"xterm", "kcuu1 in normal mode", "\x1b[A", A::Beep},
+      {"xterm", "kcuu1 in normal mode", "\x1b[A", A::EarlierLine},
+      {"xterm", "kcud1 in normal mode", "\x1b[B", A::LaterLine},
+      {"xterm", "kUP", "\x1b[1;2A", A::EarlierLine},
+      {"xterm", "kUP5", "\x1b[1;5A", A::Beep},
+      {"rxvt", "kUP", "\x1b[a", A::EarlierLine},
       {"xterm", "kcud1", "\x1bOB", A::Beep},
       {"xterm", "kpp", "\x1b[5~", A::Beep},
       {"xterm", "Ctrl+PgDn", "\x1b[6;5~", A::Beep},
@@ -200,10 +204,25 @@ TEST_F(KeyDecoderTest, BurstsOfKeysAndCharacters) {
                                                       character("b"), act(A::Enter)}));
   // Esc twice is the Esc key, then whatever the second one starts.
   EXPECT_EQ(decode("\x1b\x1b[C"), (std::vector<Key>{act(A::EraseLine), act(A::Right)}));
-  // Pasted text between the brackets arrives as typed.
+}
+
+// Text pasted between brackets arrives as typed, the brackets dropped, each line end (CR, LF or
+// both) as Enter; outside them a line feed changes nothing.
+TEST_F(KeyDecoderTest, PastedLinesComeAsTyped) {
   EXPECT_EQ(decode("\x1b[200~你 a\x1b[201~"),
-            (std::vector<Key>{act(A::Ignore), character("你"), character(" "), character("a"),
+            (std::vector<Key>{character("你"), character(" "), character("a")}));
+  EXPECT_EQ(decode("\x1b[200~a\nb\r\nc\r\rd\x1b[201~\n"),
+            (std::vector<Key>{character("a"), act(A::Enter), character("b"), act(A::Enter),
+                              character("c"), act(A::Enter), act(A::Enter), character("d"),
                               act(A::Ignore)}));
+  KeyDecoder decoder(utf8, 0x7F, 100ms);
+  decoder.feed("\x1b[200~x\r");
+  EXPECT_EQ(decoder.next(), character("x"));
+  EXPECT_EQ(decoder.next(), act(A::Enter));
+  EXPECT_FALSE(decoder.next());
+  decoder.feed("\ny\x1b[201~");  // the pair's LF in a later read
+  EXPECT_EQ(decoder.next(), character("y"));
+  EXPECT_FALSE(decoder.next());
 }
 
 // Esc and a byte that starts no sequence, in one read, is one key with Alt held: it has no
@@ -315,7 +334,7 @@ TEST_F(KeyDecoderTest, TheAwaitedCursorReportIsTakenApartFromTheKeys) {
   decoder.feed("a\x1b[D\x1b[12;");
   EXPECT_FALSE(decoder.takeCursorReport());
   decoder.feed("5Rb");
-  EXPECT_EQ(decoder.takeCursorReport(), 4);
+  EXPECT_EQ(decoder.takeCursorReport(), (CursorPosition{11, 4}));
   // The keys typed around the report come as they were typed.
   EXPECT_EQ(decoder.next(), character("a"));
   EXPECT_EQ(decoder.next(), act(A::Left));

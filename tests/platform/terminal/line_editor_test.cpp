@@ -135,6 +135,42 @@ TEST(LineEditor, OutcomesEndTheLine) {
   EXPECT_EQ(editor.text(), "a");
 }
 
+// Up and Down walk the earlier lines, the newest first. A line walked to is edited as a typed one
+// and keeps its edits while the walk goes on; Down past the newest gives back the line that was
+// being typed. Without earlier lines both beep and change nothing, insert mode included.
+TEST(LineEditor, UpAndDownWalkTheEarlierLines) {
+  const std::vector<Big5Text> earlier = {"ls"_ascii, big5("echo 中文")};
+  LineEditor editor(false, &earlier);
+  for (const Key& key : typed("ca").keys) editor.apply(key);
+  EXPECT_EQ(editor.apply({A::EarlierLine, {}}), Outcome::Edited);
+  EXPECT_EQ(editor.text(), big5("echo 中文"));
+  EXPECT_EQ(editor.cursor(), editor.text().size());
+  editor.apply({A::Backspace, {}});
+  editor.apply({A::EarlierLine, {}});
+  EXPECT_EQ(editor.text(), "ls");
+  EXPECT_EQ(editor.apply({A::EarlierLine, {}}), Outcome::Beep);
+  EXPECT_EQ(editor.text(), "ls");
+  editor.apply({A::LaterLine, {}});
+  EXPECT_EQ(editor.text(), big5("echo 中"));
+  editor.apply({A::LaterLine, {}});
+  EXPECT_EQ(editor.text(), "ca");
+  EXPECT_EQ(editor.cursor(), 2u);
+  EXPECT_EQ(editor.apply({A::LaterLine, {}}), Outcome::Beep);
+  EXPECT_EQ(editor.apply({A::Enter, {}}), Outcome::Accepted);
+  EXPECT_EQ(editor.text(), "ca");
+
+  const std::vector<Big5Text> none;
+  for (const std::vector<Big5Text>* lines : {&none, static_cast<decltype(&none)>(nullptr)}) {
+    LineEditor plain(false, lines);
+    for (const Key& key : typed("ab").keys) plain.apply(key);
+    plain.apply({A::ToggleInsert, {}});
+    EXPECT_EQ(plain.apply({A::EarlierLine, {}}), Outcome::Beep);
+    EXPECT_EQ(plain.apply({A::LaterLine, {}}), Outcome::Beep);
+    EXPECT_EQ(plain.text(), "ab");
+    EXPECT_TRUE(plain.inserting());
+  }
+}
+
 // On a terminal that cannot move its cursor back over the line, the line changes at its end only.
 TEST(LineEditor, AtTheEndOnly) {
   LineEditor editor(true);

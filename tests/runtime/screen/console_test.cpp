@@ -100,10 +100,35 @@ TEST_F(ConsoleTest, AfterACommandTheConsoleTakesOverTheCursorItLeft) {
     Console console(terminal);
     terminal.columnAfterCommand = c.column;
     console.suspendForCommand();
-    console.resumeAfterCommand();
+    console.resumeAfterCommand(CommandEnd::Finished);
     console.printContinuing(big5("你"));
     console.printContinuing("x"_bytes);
     EXPECT_EQ(terminal.screen, c.screen) << c.column.value_or(-1);
+  }
+}
+
+// The terminal echoed the interrupt key as "^C" where the command stopped.
+TEST_F(ConsoleTest, AfterACommandTheInterruptEndedThePromptStartsItsOwnRow) {
+  struct Case {
+    std::optional<int> column;
+    bool watched;
+    std::string screen;
+  };
+  const Case cases[] = {
+      {2, true, "\nx"},
+      {std::nullopt, true, "\nx"},  // a terminal that cannot tell
+      {0, true, "x"},               // nothing was echoed
+      {std::nullopt, false, "x"},   // redirected: no echo to end
+  };
+  for (const Case& c : cases) {
+    testing::RecordingTerminal terminal;
+    terminal.watched = c.watched;
+    Console console(terminal);
+    terminal.columnAfterCommand = c.column;
+    console.suspendForCommand();
+    console.resumeAfterCommand(CommandEnd::Interrupted);
+    console.printContinuing("x"_bytes);
+    EXPECT_EQ(terminal.screen, c.screen) << c.column.value_or(-1) << " " << c.watched;
   }
 }
 

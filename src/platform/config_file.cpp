@@ -1,0 +1,92 @@
+#include "platform/config_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "state/errors.h"
+
+namespace vx {
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\r";
+  std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// Empty when the setting is understood; else what is wrong with it.
+std::string apply(std::string_view name, std::string_view value, HostOptions& options) {
+  if (name.empty()) return "no option name before =";
+  std::string named(name);
+  if (value.empty()) return "option " + named + " needs a value";
+  if (name == "charset") {
+    options.charset = value;
+  } else if (name == "sound") {
+    options.sound = value;
+  } else if (name == "data") {
+    options.data = value;
+  } else if (name == "history") {
+    if (value != "on" && value != "off") return "history is on or off, not " + std::string(value);
+    options.history = value == "on";
+  } else {
+    return "unknown option " + named;
+  }
+  return {};
+}
+
+// Nothing when the file cannot be read; `errno` then says why.
+std::optional<std::string> contentsOf(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return text;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+}  // namespace
+
+std::optional<HostOptions> applyConfigText(std::string_view text, HostOptions options,
+                                           std::string& problem) {
+  for (int number = 1; !text.empty(); ++number) {
+    std::size_t end = text.find('\n');
+    std::string_view line = trimmed(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty() || line.front() == '#') continue;
+    std::size_t equals = line.find('=');
+    std::string wrong =
+        equals == std::string_view::npos
+            ? "not a line of the form name = value"
+            : apply(trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)), options);
+    if (!wrong.empty()) {
+      problem = std::to_string(number) + ": " + wrong;
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+HostOptions readConfigFile(const std::string& path) {
+  if (path.empty()) return {};
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) return {};
+  std::optional<std::string> text = fd < 0 ? std::nullopt : contentsOf(fd);
+  int error = errno;
+  if (fd >= 0) ::close(fd);
+  std::string problem;
+  if (!text) problem = "cannot read " + path + ": " + std::strerror(error);
+  auto options = text ? applyConfigText(*text, HostOptions{}, problem) : std::nullopt;
+  if (options) return *options;
+  if (text) problem = path + ":" + problem;
+  throw StartupFailure{StartupFailure::Kind::CommandLine, "vx-dos: " + problem + "\n"};
+}
+
+}  // namespace vx
