@@ -1,7 +1,8 @@
 // The structures measured for the word table's index, on the largest benchmark table: this
-// program's double-array trie, and the tries of Debian's libmarisa, libdatrie and darts where
-// they are installed. Each is built from the same keys (the latest entry for a key) and scans the
-// same request line with the translator's longest-match walk.
+// program's double-array trie with tails, its earlier double array of a slot for every byte, and
+// the tries of Debian's libmarisa, libdatrie and darts where they are installed. Each is built
+// from the same keys (the latest entry for a key) and scans the same request line with the
+// translator's longest-match walk.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "dictionary/translator.h"
 #include "dictionary/word_store.h"
 #include "dictionary/word_table.h"
+#include "full_double_array.h"
 #include "state/big5_literal.h"
 #include "support/current_directory.h"
 #include "support/dialogue.h"
@@ -39,9 +41,9 @@ namespace {
 
 constexpr long kRecords = 1000000;
 
-// The table's texts, and its distinct non-empty keys in byte order with the latest entry of each.
+// The table's keys, and its distinct non-empty keys in byte order with the latest entry of each.
 struct Keys {
-  EntryTexts texts;
+  RecordKeys records;
   std::vector<std::string> sorted;
   std::vector<std::uint32_t> entries;
 };
@@ -55,12 +57,10 @@ const Keys& keys() {
     const WordStore& store = *dialogue.session.state.dictionary;
     std::vector<std::pair<std::string, std::uint32_t>> pairs;
     for (std::size_t entry = 1; entry <= store.count(); ++entry) {
-      made.texts.bytes() += store.key(entry);
-      made.texts.closeText();
-      made.texts.bytes() += store.value(entry);
-      made.texts.closeText();
-      if (!store.key(entry).empty())
-        pairs.emplace_back(store.key(entry), static_cast<std::uint32_t>(entry));
+      Big5Text key = store.key(entry);
+      made.records.bytes += key.bytes();
+      made.records.ends.push_back(made.records.bytes.size());
+      if (!key.empty()) pairs.emplace_back(key.str(), static_cast<std::uint32_t>(entry));
     }
     std::stable_sort(pairs.begin(), pairs.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -101,12 +101,13 @@ void BM_OwnDoubleArray(benchmark::State& run) {
   if (!haveTable(run)) return;
   const Keys& table = keys();
   auto started = std::chrono::steady_clock::now();
-  BuiltTrie trie = buildDoubleArray(table.texts.view());
+  BuiltTrie trie = buildDoubleArray(table.records);
   run.counters["build_ms"] =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  run.counters["size_MiB"] =
-      (trie.nodes.size() * sizeof(TrieNode) + trie.entries.size() * 4) / double(1 << 20);
-  DoubleArray index(trie.nodes, trie.entries);
+  run.counters["size_MiB"] = (trie.units.size() * sizeof(TrieUnit) +
+                              trie.tails.size() * sizeof(TailRecord) + trie.tailBytes.size()) /
+                             double(1 << 20);
+  DoubleArray index(trie.units, trie.tails, trie.tailBytes, table.records.count());
   std::size_t expected = scanLine(
       [&](const Big5Text& line, std::size_t at) { return index.longestAt(line.bytes(), at); });
   for (auto _ : run)
@@ -115,6 +116,25 @@ void BM_OwnDoubleArray(benchmark::State& run) {
   run.counters["checksum"] = static_cast<double>(expected);
 }
 BENCHMARK(BM_OwnDoubleArray)->Unit(benchmark::kMicrosecond);
+
+void BM_FullDoubleArray(benchmark::State& run) {
+  if (!haveTable(run)) return;
+  const Keys& table = keys();
+  auto started = std::chrono::steady_clock::now();
+  bench::BuiltFullTrie trie = bench::buildFullDoubleArray(table.records);
+  run.counters["build_ms"] =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  run.counters["size_MiB"] =
+      (trie.nodes.size() * sizeof(bench::FullTrieNode) + trie.entries.size() * 4) / double(1 << 20);
+  bench::FullDoubleArray index(trie.nodes, trie.entries);
+  std::size_t expected = scanLine(
+      [&](const Big5Text& line, std::size_t at) { return index.longestAt(line.bytes(), at); });
+  for (auto _ : run)
+    benchmark::DoNotOptimize(scanLine(
+        [&](const Big5Text& line, std::size_t at) { return index.longestAt(line.bytes(), at); }));
+  run.counters["checksum"] = static_cast<double>(expected);
+}
+BENCHMARK(BM_FullDoubleArray)->Unit(benchmark::kMicrosecond);
 
 #ifdef VX_HAVE_MARISA
 void BM_Marisa(benchmark::State& run) {

@@ -118,7 +118,7 @@ std::optional<Records> loadedRecords(const vx::DialogueState& state) {
     return std::nullopt;
   Records records;
   for (std::size_t i = 1; i <= count; ++i)
-    records.emplace_back(std::string(store.key(i)), std::string(store.value(i)));
+    records.emplace_back(store.key(i).str(), store.value(i).str());
   return records;
 }
 

@@ -1,69 +1,133 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "dictionary/double_array.h"
-#include "dictionary/entry_texts.h"
+#include "runtime/files/file_access.h"
 
 namespace vx {
 
-// The part of a table file an index was built from: its first `bytes` bytes and their hash.
-struct TableCoverage {
-  std::uint64_t bytes = 0;
-  std::uint64_t hash = 0;
+// A compiled index file: this header, then the trie's units, where each record lies in the
+// table, the tails' records and bytes, and the table's path.
+struct IndexHeader {
+  char magic[8];
+  std::uint64_t format;  // changes with the code that reads the table or lays out the index
+  std::uint32_t byteOrder;
+  std::uint32_t headerSize;
+  FileStamp table;  // the table file the index was built from
+  // The table's times show every change made to it after the index was built; where they do
+  // not, its bytes are hashed at the next start.
+  std::uint64_t timesTell;
+  std::uint64_t coveredBytes;  // the records of the table's first bytes are the entries
+  std::uint64_t coveredHash;
+  std::uint64_t entryCount;
+  std::uint64_t unitCount;
+  std::uint64_t tailCount;
+  std::uint64_t tailBytes;
+  std::uint64_t pathBytes;
 };
 
-// The index of a table's first entries: their texts and the trie of their keys, built in memory
-// or mapped from a compiled index file, whose pages then belong to the file and not to the run.
+// Where each part of an index file lies, from the start of the file.
+struct IndexLayout {
+  std::uint64_t units;
+  std::uint64_t records;
+  std::uint64_t tails;
+  std::uint64_t tailBytes;
+  std::uint64_t path;
+  std::uint64_t size;
+};
+
+// Nothing when the header's counts cannot be those of a file.
+std::optional<IndexLayout> layoutOf(const IndexHeader& header);
+
+// The format of the index files this build writes.
+std::uint64_t indexFormat();
+
+// Where a record lies in the table: the byte its key field starts at, and how far after that its
+// value field starts, where that is less than 64 KiB (else 0, and the key is read to find it).
+struct RecordPlace {
+  static constexpr int kStartBits = 48;
+  static constexpr std::uint64_t kStartMask = (std::uint64_t{1} << kStartBits) - 1;
+
+  std::uint64_t bits;
+
+  static RecordPlace of(std::uint64_t start, std::uint64_t valueOffset) {
+    return {start | (valueOffset <= 0xFFFF ? valueOffset << kStartBits : 0)};
+  }
+  std::uint64_t start() const { return bits & kStartMask; }
+  std::uint64_t valueOffset() const { return bits >> kStartBits; }
+};
+
+// What the table was when its index was built.
+struct IndexedTable {
+  std::string path;
+  FileStamp stamp;
+  bool timesTell = false;
+  std::uint64_t coveredBytes = 0;
+  std::uint64_t coveredHash = 0;
+};
+
+// The index of a table's first records: the trie of their keys and where each record starts in
+// the table, built in memory or mapped from a compiled index file, whose pages then belong to the
+// file and not to the run.
 class CompiledIndex {
  public:
-  // The index of entries 1 to texts.count(), the records of the part of the table `coverage` names.
-  static std::shared_ptr<const CompiledIndex> build(EntryTexts texts, TableCoverage coverage);
-  // The index an index file holds; nothing when the file is missing, cut short, damaged or not
-  // an index file of this build.
-  static std::shared_ptr<const CompiledIndex> open(const std::string& path);
+  static std::shared_ptr<const CompiledIndex> build(BuiltTrie trie,
+                                                    std::vector<RecordPlace> records,
+                                                    const IndexedTable& table);
+  // The index the file at `path` holds, for a table of `tableSize` bytes: nothing when the file
+  // is missing, no regular file, of another format, or of another size than its header says.
+  // Only the header is read here; every offset is checked when it is used.
+  static std::shared_ptr<const CompiledIndex> open(const std::string& path,
+                                                   std::uint64_t tableSize);
   ~CompiledIndex();
   CompiledIndex(const CompiledIndex&) = delete;
   CompiledIndex& operator=(const CompiledIndex&) = delete;
 
-  // Writes the index to `path` in one step, replacing what was there, and maps it from there;
-  // nothing when it cannot be written, which leaves `path` as it was.
+  // Writes the index to a new file beside `path` and renames it into place, then maps it from
+  // there; nothing when it cannot be written, which leaves `path` as it was. A file mapped by
+  // any run is never written again.
   std::shared_ptr<const CompiledIndex> save(const std::string& path) const;
+  // The same index for the table file as it now stands, saved under `path`.
+  std::shared_ptr<const CompiledIndex> restamped(const FileStamp& table, bool timesTell,
+                                                 const std::string& path) const;
   // Writes the index to a file of no name in `directory`, gone with the run, and maps it from
   // there: its pages then belong to the file and not to the run. Nothing when it cannot be written.
   std::shared_ptr<const CompiledIndex> spill(const std::string& directory) const;
 
-  const TableCoverage& coverage() const { return coverage_; }
-  const TextsView& texts() const { return texts_; }
+  const IndexHeader& header() const { return header_; }
+  std::size_t count() const { return records_.size(); }
+  // Where the record of entry k + 1 starts in the table, and its value; checked against the
+  // table when read.
+  RecordPlace recordPlace(std::size_t k) const { return records_[k]; }
   const DoubleArray& trie() const { return trie_; }
+  std::string_view tablePath() const { return path_; }
 
  private:
   CompiledIndex() = default;
-  // The index file at `path`; one this run wrote as the inode `written` needs no check of its
-  // body.
-  static std::shared_ptr<const CompiledIndex> mapped(const std::string& path,
-                                                     std::optional<ino_t> written);
-  static std::shared_ptr<const CompiledIndex> mapped(int fd, std::optional<ino_t> written);
-  bool writeTo(int fd) const;
+  static std::shared_ptr<const CompiledIndex> mapped(int fd, std::uint64_t tableSize);
+  bool writeTo(int fd, const IndexHeader& header) const;
+  std::shared_ptr<const CompiledIndex> savedAs(const IndexHeader& header,
+                                               const std::string& path) const;
 
-  TableCoverage coverage_;
-  TextsView texts_;
+  IndexHeader header_{};
+  std::span<const TrieUnit> units_;
+  std::span<const RecordPlace> records_;
+  std::span<const TailRecord> tails_;
+  std::string_view tailBytes_;
+  std::string_view path_;
   DoubleArray trie_;
   // Where the arrays live: the index built in memory, or the mapped file.
-  EntryTexts builtTexts_;
   BuiltTrie builtTrie_;
+  std::vector<RecordPlace> builtRecords_;
+  std::string builtPath_;
   void* mapping_ = nullptr;
   std::size_t mappingSize_ = 0;
 };
-
-// Where the compiled index of the table open on `tableFd` is kept in `directory`: one file per
-// table file, named after the table's path.
-std::string indexFileFor(const std::string& directory, int tableFd);
 
 }  // namespace vx

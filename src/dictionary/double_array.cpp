@@ -1,10 +1,18 @@
 #include "dictionary/double_array.h"
 
 #include <algorithm>
-#include <span>
-#include <string>
+#include <array>
+#include <cstring>
+
+#include "state/errors.h"
 
 namespace vx {
+
+void RecordKeys::truncate(std::size_t count) {
+  if (count >= this->count()) return;
+  ends.resize(count + 1);
+  bytes.resize(ends.back());
+}
 
 namespace {
 
@@ -14,20 +22,24 @@ constexpr std::uint32_t kBlock = 256;
 constexpr std::uint32_t kOpenBlocks = 16;
 constexpr std::uint32_t kRingSize = kBlock * kOpenBlocks;
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::size_t kMostSlots = std::size_t{kBaseBits} + 1;
+constexpr std::size_t kMostEntries = std::size_t{kLeaf} - 1;
 
 class Builder {
  public:
-  explicit Builder(const TextsView& texts) : texts_(texts) {}
+  explicit Builder(const RecordKeys& keys) : keys_(keys) {}
 
   BuiltTrie build() {
+    if (keys_.count() > kMostEntries) raiseError(ErrorCode::OutOfMemory);
     sortKeys();
-    // A trie has at most one node for each byte of its keys.
-    std::size_t most = keys_.size() + 2 * kBlock;
-    trie_.nodes.reserve(most);
+    // The inner nodes are fewer than the keys, and each key has one leaf.
+    trie_.units.reserve(2 * entries_.size() + 2 * kBlock);
     addBlock();
     take(0, kNoParent);
+    trie_.tails.reserve(entries_.size() + 1);
+    trie_.tails.push_back({0, 0});
+    trie_.tailBytes.reserve(sorted_.size() / 2);
     placeAll();
-    trie_.entries.resize(trie_.nodes.size(), 0);
     return std::move(trie_);
   }
 
@@ -43,103 +55,155 @@ class Builder {
   // another so that the placement reads them in order.
   void sortKeys() {
     struct Sorted {
-      std::uint64_t high;  // the first sixteen bytes, most significant first
-      std::uint64_t low;
+      std::uint64_t head;  // the first eight bytes, most significant first
       std::uint32_t k;
+      std::uint32_t next;  // the four bytes after them
     };
-    std::vector<Sorted> order;
-    order.reserve(texts_.count);
-    for (std::uint32_t k = 0; k < texts_.count; ++k) {
-      std::string_view key = texts_.key(k);
-      if (key.empty()) continue;
-      auto byte = [&](std::size_t i) -> std::uint64_t {
-        return i < key.size() ? static_cast<unsigned char>(key[i]) : 0u;
-      };
-      std::uint64_t high = 0, low = 0;
-      for (std::size_t i = 0; i < 8; ++i) {
-        high = (high << 8) | byte(i);
-        low = (low << 8) | byte(i + 8);
-      }
-      order.push_back({high, low, k});
+    auto bytesOf = [](std::string_view key, std::size_t from, std::size_t count) {
+      std::uint64_t bytes = 0;
+      for (std::size_t i = from; i < from + count; ++i)
+        bytes = (bytes << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+      return bytes;
+    };
+    std::vector<Sorted> unsorted;
+    unsorted.reserve(keys_.count());
+    for (auto k = static_cast<std::uint32_t>(keys_.count()); k-- > 0;) {
+      std::string_view key = keys_.key(k);
+      if (!key.empty())
+        unsorted.push_back({bytesOf(key, 0, 8), k, static_cast<std::uint32_t>(bytesOf(key, 8, 4))});
     }
-    std::sort(order.begin(), order.end(), [this](const Sorted& a, const Sorted& b) {
-      if (a.high != b.high) return a.high < b.high;
-      if (a.low != b.low) return a.low < b.low;
-      int compared = texts_.key(a.k).compare(texts_.key(b.k));
+    // A radix sort of the heads, sixteen bits at a time from their end to their start, then each
+    // run of equal heads by the rest of its keys. The keys come latest entry first and every pass
+    // is stable, so equal keys stay in that order.
+    constexpr std::size_t kDigits = std::size_t{1} << 16;
+    std::vector<std::uint32_t> starts(4 * (kDigits + 1), 0);
+    auto digitOf = [](const Sorted& sorted, int place) {
+      return static_cast<std::size_t>((sorted.head >> (16 * place)) & (kDigits - 1));
+    };
+    for (const Sorted& sorted : unsorted)
+      for (int place = 0; place < 4; ++place)
+        ++starts[place * (kDigits + 1) + digitOf(sorted, place) + 1];
+    std::vector<Sorted> order(unsorted.size());
+    for (int place = 0; place < 4; ++place) {
+      std::uint32_t* start = &starts[place * (kDigits + 1)];
+      if (std::find(start, start + kDigits + 1, unsorted.size()) != start + kDigits + 1) continue;
+      for (std::size_t digit = 0; digit < kDigits; ++digit) start[digit + 1] += start[digit];
+      for (const Sorted& sorted : unsorted) order[start[digitOf(sorted, place)]++] = sorted;
+      order.swap(unsorted);
+    }
+    order = std::move(unsorted);
+    // Under equal heads, a key that ends within them begins the other; so does one that ends
+    // within the next four bytes, when those are equal too.
+    auto before = [this](const Sorted& a, const Sorted& b) {
+      std::string_view first = keys_.key(a.k), second = keys_.key(b.k);
+      std::size_t known = 8;
+      if (first.size() > known && second.size() > known) {
+        if (a.next != b.next) return a.next < b.next;
+        known = 12;
+      }
+      if (first.size() <= known || second.size() <= known)
+        return first.size() != second.size() ? first.size() < second.size() : a.k > b.k;
+      int compared = first.substr(known).compare(second.substr(known));
       return compared != 0 ? compared < 0 : a.k > b.k;
-    });
+    };
+    for (auto run = order.begin(); run != order.end();) {
+      auto end =
+          std::find_if(run, order.end(), [&](const Sorted& s) { return s.head != run->head; });
+      if (end - run > 1) std::sort(run, end, before);
+      run = end;
+    }
+    sorted_.reserve(keys_.bytes.size());
+    ends_.reserve(order.size() + 1);
+    entries_.reserve(order.size());
     ends_.push_back(0);
+    std::uint64_t previous = 0;
     for (const Sorted& sorted : order) {
-      std::string_view key = texts_.key(sorted.k);
-      if (!entries_.empty() && this->key(entries_.size() - 1) == key) continue;
-      keys_.append(key);
-      ends_.push_back(keys_.size());
+      std::string_view key = keys_.key(sorted.k);
+      if (!entries_.empty() && sorted.head == previous && this->key(entries_.size() - 1) == key)
+        continue;
+      previous = sorted.head;
+      sorted_.append(key);
+      ends_.push_back(sorted_.size());
       entries_.push_back(sorted.k + 1);
     }
   }
 
   std::string_view key(std::size_t i) const {
-    return std::string_view(keys_).substr(ends_[i], ends_[i + 1] - ends_[i]);
+    return std::string_view(sorted_).substr(ends_[i], ends_[i + 1] - ends_[i]);
   }
 
   // Places the subtree of each range: the keys from..to share their first `depth` bytes.
   void placeAll() {
-    std::vector<Range> ranges{{0, 0, static_cast<std::uint32_t>(entries_.size()), 0}};
+    std::vector<Range> ranges;
+    if (!entries_.empty()) ranges.push_back({0, 0, static_cast<std::uint32_t>(entries_.size()), 0});
     std::vector<unsigned char> labels;
     std::vector<std::uint32_t> starts;
     while (!ranges.empty()) {
       Range range = ranges.back();
       ranges.pop_back();
-      std::uint32_t from = range.from;
-      // A key that ends here sorts first.
-      if (from < range.to && key(from).size() == range.depth)
-        setEntry(range.node, entries_[from++]);
-      if (from == range.to) continue;
-      if (from + 1 == range.to) {
-        placeChain(range.node, from, range.depth);
-        continue;
-      }
       labels.clear();
       starts.clear();
-      for (std::uint32_t at = from; at < range.to; ++at) {
-        auto label = static_cast<unsigned char>(keys_[ends_[at] + range.depth]);
-        if (labels.empty() || labels.back() != label) {
-          labels.push_back(label);
-          starts.push_back(at);
+      std::uint32_t at = range.from;
+      // A key that ends here sorts first; its leaf takes the label no key holds.
+      if (key(at).size() == range.depth) {
+        labels.push_back(kEndLabel);
+        starts.push_back(at++);
+      }
+      // Where the keys with each next byte end, found by strides that double, then by halving:
+      // near the root a range holds far more keys than labels.
+      auto labelOf = [&](std::uint32_t i) {
+        return static_cast<unsigned char>(sorted_[ends_[i] + range.depth]);
+      };
+      while (at < range.to) {
+        unsigned char label = labelOf(at);
+        labels.push_back(label);
+        starts.push_back(at);
+        std::uint32_t low = at + 1, stride = 1;
+        while (low < range.to && labelOf(low) == label) {
+          at = low;
+          low = std::min(range.to, low + stride);
+          stride *= 2;
         }
+        std::uint32_t high = low;
+        low = at + 1;
+        while (low < high) {
+          std::uint32_t middle = low + (high - low) / 2;
+          if (labelOf(middle) == label)
+            low = middle + 1;
+          else
+            high = middle;
+        }
+        at = low;
       }
       starts.push_back(range.to);
       std::uint32_t base = findBase(labels);
-      trie_.nodes[range.node].base = (trie_.nodes[range.node].base & kKeyEnds) | base;
+      trie_.units[range.node].base |= base;
       for (std::size_t i = 0; i < labels.size(); ++i) {
         std::uint32_t child = base ^ labels[i];
         take(child, range.node);
-        ranges.push_back({child, starts[i], starts[i + 1], range.depth + 1});
+        if (labels[i] == kEndLabel) {
+          trie_.units[range.node].base |= kKeyEnds;
+          setLeaf(child, starts[i], range.depth);
+        } else if (starts[i] + 1 == starts[i + 1]) {
+          setLeaf(child, starts[i], range.depth + 1);
+        } else {
+          ranges.push_back({child, starts[i], starts[i + 1], range.depth + 1});
+        }
       }
     }
   }
 
-  // The rest of a key that no other key shares: one node after another, each the only child.
-  void placeChain(std::uint32_t node, std::uint32_t k, std::uint32_t depth) {
-    for (char byte : key(k).substr(depth)) {
-      auto label = static_cast<unsigned char>(byte);
-      std::uint32_t base = findBase({&label, 1});
-      trie_.nodes[node].base = (trie_.nodes[node].base & kKeyEnds) | base;
-      std::uint32_t child = base ^ label;
-      take(child, node);
-      node = child;
-    }
-    setEntry(node, entries_[k]);
-  }
-
-  void setEntry(std::uint32_t node, std::uint32_t entry) {
-    if (trie_.entries.size() <= node) trie_.entries.resize(trie_.nodes.size(), 0);
-    trie_.entries[node] = entry;
-    trie_.nodes[node].base |= kKeyEnds;
+  // The leaf of key i below the node at `depth`: the rest of the key is its tail.
+  void setLeaf(std::uint32_t slot, std::uint32_t i, std::uint32_t depth) {
+    trie_.tailBytes.append(sorted_, ends_[i] + depth, ends_[i + 1] - ends_[i] - depth);
+    if (trie_.tailBytes.size() > kNone || trie_.tails.size() > kMostEntries)
+      raiseError(ErrorCode::OutOfMemory);
+    trie_.units[slot].base = kLeaf | static_cast<std::uint32_t>(trie_.tails.size());
+    trie_.tails.push_back({static_cast<std::uint32_t>(trie_.tailBytes.size()), entries_[i]});
   }
 
   // A base whose slots for every label are free, within one open block.
-  std::uint32_t findBase(std::span<const unsigned char> labels) {
+  std::uint32_t findBase(const std::vector<unsigned char>& labels) {
     std::uint32_t slot = freeHead_;
     if (slot != kNone) {
       do {
@@ -160,8 +224,9 @@ class Builder {
   bool isFree(std::uint32_t slot) const { return next_[ringPlace(slot)] != kNone; }
 
   std::uint32_t addBlock() {
-    auto start = static_cast<std::uint32_t>(trie_.nodes.size());
-    trie_.nodes.resize(start + kBlock, TrieNode{0, kNoParent});
+    auto start = static_cast<std::uint32_t>(trie_.units.size());
+    if (start + kBlock > kMostSlots) raiseError(ErrorCode::OutOfMemory);
+    trie_.units.resize(start + kBlock, TrieUnit{0, kNoParent});
     if (start / kBlock >= firstOpenBlock_ + kOpenBlocks) closeBlock(firstOpenBlock_++);
     for (std::uint32_t slot = start; slot < start + kBlock; ++slot) link(slot);
     return start;
@@ -174,7 +239,7 @@ class Builder {
 
   void take(std::uint32_t slot, std::uint32_t parent) {
     unlink(slot);
-    trie_.nodes[slot].check = parent;
+    trie_.units[slot].check = parent;
   }
 
   std::uint32_t& next(std::uint32_t slot) { return next_[ringPlace(slot)]; }
@@ -204,8 +269,8 @@ class Builder {
     next(slot) = previous(slot) = kNone;
   }
 
-  const TextsView& texts_;
-  std::string keys_;
+  const RecordKeys& keys_;
+  std::string sorted_;
   std::vector<std::uint64_t> ends_;
   std::vector<std::uint32_t> entries_;  // the latest entry of each sorted key
   BuiltTrie trie_;
@@ -217,6 +282,6 @@ class Builder {
 
 }  // namespace
 
-BuiltTrie buildDoubleArray(const TextsView& texts) { return Builder(texts).build(); }
+BuiltTrie buildDoubleArray(const RecordKeys& keys) { return Builder(keys).build(); }
 
 }  // namespace vx

@@ -36,8 +36,6 @@ class EntryTexts {
   void closeText() { ends_.push_back(bytes_.size()); }
   // Keeps the first `count` entries.
   void truncate(std::size_t count);
-  // Moves entries `from` onwards into a collection of their own.
-  EntryTexts split(std::size_t from);
 
  private:
   std::string bytes_;

@@ -5,13 +5,17 @@
 #endif
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "dictionary/index_cache.h"
 #include "dictionary/word_store.h"
 #include "runtime/files/channels.h"
 #include "runtime/files/field_reader.h"
+#include "state/errors.h"
 
 namespace vx {
 
@@ -19,18 +23,48 @@ namespace {
 
 // Small enough to stay in the cache between the read and the hash.
 constexpr std::size_t kHashChunk = std::size_t{64} << 10;
-// A smaller table is indexed faster than an index file is checked and mapped.
+// A smaller table is indexed faster than an index file is written and mapped.
 constexpr std::uint64_t kIndexFileMinimum = 64 * 1024;
-// Past this much unindexed data (or a sixteenth of the indexed part) a new index pays for itself.
-constexpr std::uint64_t kTailMinimum = 256 * 1024;
+// Past this much unindexed data a new index pays for itself.
+constexpr std::uint64_t kTailMaximum = 256 * 1024;
+// A file's times come from a clock that may run a tick behind the system's: a change made after
+// this much time has passed since the last one is sure to give the file a later time.
+constexpr std::int64_t kTimeTickNanoseconds = 100'000'000;
+
+// The table file as a load found it.
+struct TableState {
+  FileStamp stamp;
+  bool timesTell;  // every change made from now on will show in the file's times
+};
+
+TableState tableStateOf(int fd) {
+  timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  TableState table{stampOf(fd), false};
+  // Times in whole seconds (or coarser) come from file systems that cannot tell two changes of
+  // one second apart.
+  const FileStamp& stamp = table.stamp;
+  bool fine = stamp.modifiedNanoseconds != 0 || stamp.changedNanoseconds != 0;
+  std::int64_t changed = stamp.changedSeconds * 1'000'000'000 + stamp.changedNanoseconds;
+  std::int64_t started = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+  table.timesTell = fine && changed + kTimeTickNanoseconds < started;
+  return table;
+}
 
 struct RecordsRead {
   std::size_t settledBytes = 0;  // from the start of the data, the bytes of settled records
   std::size_t settledRecords = 0;
 };
 
-// Appends the records of `data` to `texts`, by the field rules of a channel read.
-RecordsRead readRecords(std::string_view data, EntryTexts& texts) {
+// Whether a field starts at `at`: something but spaces is left.
+bool fieldStartsAt(std::string_view data, std::size_t at) {
+  while (at < data.size() && data[at] == ' ') ++at;
+  return at < data.size();
+}
+
+// Appends the records of `data` to `texts`, by the field rules of a channel read; nothing where
+// the data ends inside a record.
+std::optional<RecordsRead> readRecords(std::string_view data, EntryTexts& texts) {
   RecordsRead read;
   texts.bytes().reserve(texts.bytes().size() + data.size());
   std::size_t records = 0;
@@ -38,6 +72,7 @@ RecordsRead readRecords(std::string_view data, EntryTexts& texts) {
   while (at < data.size()) {
     ScannedField key = scanField(data, at, texts.bytes());
     texts.closeText();
+    if (!fieldStartsAt(data, key.next)) return std::nullopt;
     ScannedField value = scanField(data, key.next, texts.bytes());
     texts.closeText();
     at = value.next;
@@ -50,19 +85,50 @@ RecordsRead readRecords(std::string_view data, EntryTexts& texts) {
   return read;
 }
 
-// The hash of the first `bytes` bytes of the file; nothing when the file is shorter.
-std::optional<ContentHash> hashOfStart(int fd, std::uint64_t bytes) {
+// The settled records of a table's readable data: their keys and where each lies.
+struct CutRecords {
+  RecordKeys keys;
+  std::vector<RecordPlace> places;
+  RecordsRead read;
+};
+
+CutRecords cutRecords(std::string_view data) {
+  if (data.size() > RecordPlace::kStartMask) raiseError(ErrorCode::OutOfMemory);
+  CutRecords cut;
+  std::string value;
+  std::size_t at = 0;
+  while (at < data.size()) {
+    ScannedField key = scanField(data, at, cut.keys.bytes);
+    cut.places.push_back(RecordPlace::of(at, key.next - at));
+    cut.keys.ends.push_back(cut.keys.bytes.size());
+    value.clear();
+    ScannedField field = scanField(data, key.next, value);
+    at = field.next;
+    if (field.settled) cut.read = {at, cut.places.size()};
+  }
+  cut.keys.truncate(cut.read.settledRecords);
+  cut.places.resize(cut.read.settledRecords);
+  return cut;
+}
+
+// The hash of the `bytes` bytes of the file from byte `from`; nothing when the file is shorter.
+std::optional<ContentHash> hashOfRange(int fd, std::uint64_t from, std::uint64_t bytes) {
   ContentHash hash;
   std::string chunk(static_cast<std::size_t>(std::min<std::uint64_t>(kHashChunk, bytes)), '\0');
   for (std::uint64_t done = 0; done < bytes;) {
     std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), bytes - done));
-    std::size_t got = readAt(fd, done, chunk.data(), wanted);
+    std::size_t got = readAt(fd, from + done, chunk.data(), wanted);
     if (got == 0) return std::nullopt;
     hash.update({chunk.data(), got});
     done += got;
   }
   return hash;
+}
+
+bool hashIs(int fd, std::uint64_t from, std::uint64_t bytes, std::uint64_t digest) {
+  std::optional<ContentHash> hash = hashOfRange(fd, from, bytes);
+  return hash && hash->digest() == digest;
 }
 
 std::string temporaryDirectory() {
@@ -82,79 +148,102 @@ void releaseFreedMemory() {
 // Whether the file still begins with the settled records of the store: the same file, not
 // shorter, and untouched from the last load to the teaching command's append, or changed only
 // after what the store holds.
-bool growsFrom(WordStore& store, int fd, const FileStamp& stamp) {
+bool growsFrom(WordStore& store, int fd, const TableState& table) {
   const TableOrigin& origin = store.origin();
-  if (!stamp.sameFile(origin.stamp) || stamp.size < origin.settledEnd) return false;
-  if (origin.atAppend == origin.stamp) return true;
-  // Someone else wrote to the file: its start must be looked at.
-  std::optional<ContentHash> hash = hashOfStart(fd, origin.settledEnd);
-  return hash && hash->digest() == origin.settledHash.digest();
+  if (!table.stamp.sameFile(origin.stamp) || table.stamp.size < origin.settledEnd) return false;
+  if (origin.timesTell && origin.atAppend == origin.stamp) return true;
+  // Someone else wrote to the file, or its times could not have shown it: its start must be
+  // looked at.
+  const IndexHeader& indexed = store.index().header();
+  return hashIs(fd, 0, indexed.coveredBytes, indexed.coveredHash) &&
+         hashIs(fd, indexed.coveredBytes, origin.settledEnd - indexed.coveredBytes,
+                origin.tailHash.digest());
 }
 
-void settleOn(WordStore& store, std::uint64_t bytes, const ContentHash& hash) {
-  TableOrigin& origin = store.origin();
-  origin.settledEnd = bytes;
-  origin.settledCount = store.indexed();
-  origin.settledHash = hash;
-}
-
-// The store of the table's compiled index file, when the file is there and matches the table.
-std::shared_ptr<WordStore> storeOfIndexFile(const std::string& path, int fd,
-                                            const FileStamp& stamp) {
-  if (path.empty()) return nullptr;
-  std::shared_ptr<const CompiledIndex> index = CompiledIndex::open(path);
-  if (!index) return nullptr;
-  TableCoverage coverage = index->coverage();
-  if (coverage.bytes > stamp.size ||
-      stamp.size - coverage.bytes > std::max(kTailMinimum, coverage.bytes / 16))
-    return nullptr;
-  std::optional<ContentHash> hash = hashOfStart(fd, coverage.bytes);
-  if (!hash || hash->digest() != coverage.hash) return nullptr;
-  auto store = std::make_shared<WordStore>(std::move(index));
-  settleOn(*store, coverage.bytes, *hash);
+std::shared_ptr<WordStore> storeOf(std::shared_ptr<const CompiledIndex> index,
+                                   std::shared_ptr<const TableBytes> bytes) {
+  auto store = std::make_shared<WordStore>(std::move(index), std::move(bytes));
+  TableOrigin& origin = store->origin();
+  origin.settledEnd = store->index().header().coveredBytes;
+  origin.settledCount = store->indexed();
   return store;
 }
 
-// A store indexed anew from the table's bytes, leaving in `bytes` those after the settled
-// records. The index is kept in `path` for the next start when the table is large enough and the
-// file can be written.
-std::shared_ptr<WordStore> storeOfBytes(std::string& bytes, const std::string& path) {
-  std::string_view data = std::string_view(bytes).substr(0, readableEnd(bytes));
-  EntryTexts texts;
-  ContentHash hash;
-  RecordsRead read = readRecords(data, texts);
-  hash.update(data.substr(0, read.settledBytes));
-  texts.truncate(read.settledRecords);  // the rest is read again as the tail
-  bytes = bytes.substr(read.settledBytes);
-  TableCoverage coverage{read.settledBytes, hash.digest()};
-  std::shared_ptr<const CompiledIndex> index = CompiledIndex::build(std::move(texts), coverage);
-  if (read.settledBytes >= kIndexFileMinimum) {
-    // Without a cache to keep it in, the index still goes to a file, for the run alone.
-    std::shared_ptr<const CompiledIndex> saved = path.empty() ? nullptr : index->save(path);
-    if (!saved) saved = index->spill(temporaryDirectory());
-    if (saved) {
-      index = std::move(saved);
-      releaseFreedMemory();
+// The store of the table's compiled index file, when the cache holds one that matches the table:
+// the same file, unchanged since the index was built as its times show, or else with the same
+// bytes at the start.
+std::shared_ptr<WordStore> storeOfIndexFile(const std::string& directory, int fd,
+                                            std::shared_ptr<const TableBytes> bytes,
+                                            const TableState& table) {
+  std::optional<IndexCache> cache = IndexCache::at(directory, false);
+  if (!cache) return nullptr;
+  std::string path = cache->indexFileFor(tablePathOf(fd));
+  std::shared_ptr<const CompiledIndex> index = CompiledIndex::open(path, table.stamp.size);
+  if (!index) return nullptr;
+  const IndexHeader& header = index->header();
+  if (header.coveredBytes > table.stamp.size) return nullptr;
+  if (!header.timesTell || header.table != table.stamp) {
+    if (!header.table.sameFile(table.stamp) ||
+        table.stamp.size - header.coveredBytes > kTailMaximum ||
+        !hashIs(fd, 0, header.coveredBytes, header.coveredHash))
+      return nullptr;
+    // Then the next start need not look at the bytes again.
+    if (table.timesTell) {
+      if (auto restamped = index->restamped(table.stamp, true, path)) index = std::move(restamped);
     }
   }
-  auto store = std::make_shared<WordStore>(std::move(index));
-  settleOn(*store, read.settledBytes, hash);
-  return store;
+  return storeOf(std::move(index), std::move(bytes));
+}
+
+// A store indexed anew from the table's bytes, the index in memory.
+std::shared_ptr<WordStore> storeIndexedAnew(int fd, std::shared_ptr<const TableBytes> bytes,
+                                            const TableState& table) {
+  std::string_view data = bytes->bytes().substr(0, readableEnd(bytes->bytes()));
+  CutRecords cut = cutRecords(data);
+  ContentHash hash;
+  hash.update(data.substr(0, cut.read.settledBytes));
+  IndexedTable indexed{tablePathOf(fd), table.stamp, table.timesTell, cut.read.settledBytes,
+                       hash.digest()};
+  BuiltTrie trie = buildDoubleArray(cut.keys);
+  cut.keys = {};
+  auto index = CompiledIndex::build(std::move(trie), std::move(cut.places), indexed);
+  bytes->release();
+  return storeOf(std::move(index), std::move(bytes));
+}
+
+// Keeps a newly built index of a large table for the next start, in the cache when it can be
+// written there, else in a file for the run alone: either way its pages are then the file's.
+void keepIndex(WordStore& store, const std::string& directory) {
+  const CompiledIndex& built = store.index();
+  if (built.header().coveredBytes < kIndexFileMinimum) return;
+  std::shared_ptr<const CompiledIndex> saved;
+  if (std::optional<IndexCache> cache = IndexCache::at(directory, true)) {
+    std::string path = cache->indexFileFor(std::string(built.tablePath()));
+    saved = built.save(path);
+    if (saved) cache->clean(path);
+  }
+  if (!saved) saved = built.spill(temporaryDirectory());
+  if (!saved) return;
+  store.useIndexFile(std::move(saved));
+  releaseFreedMemory();
 }
 
 // Reads the records after the settled ones into the store's tail; `tail` holds the file's bytes
-// from the settled end on.
-void readTail(WordStore& store, std::string_view tail, const FileStamp& stamp) {
+// from the settled end on. False where the tail ends inside a record.
+bool readTail(WordStore& store, std::string_view tail, const TableState& table) {
   TableOrigin& origin = store.origin();
   store.keepFirst(origin.settledCount);
   std::string_view data = tail.substr(0, readableEnd(tail));
-  RecordsRead read = readRecords(data, store.tail());
-  origin.settledHash.update(data.substr(0, read.settledBytes));
+  std::optional<RecordsRead> read = readRecords(data, store.tail());
+  if (!read) return false;
+  origin.tailHash.update(data.substr(0, read->settledBytes));
   store.indexTail();
-  origin.settledEnd += read.settledBytes;
-  origin.settledCount += read.settledRecords;
-  origin.stamp = stamp;
+  origin.settledEnd += read->settledBytes;
+  origin.settledCount += read->settledRecords;
+  origin.stamp = table.stamp;
+  origin.timesTell = table.timesTell;
   origin.atAppend.reset();
+  return true;
 }
 
 }  // namespace
@@ -162,25 +251,39 @@ void readTail(WordStore& store, std::string_view tail, const FileStamp& stamp) {
 void loadWordTable(Session& session, int channel) {
   DialogueState& state = session.state;
   int fd = session.files.descriptorOf(channel);
-  std::string indexPath =
-      session.indexDirectory.empty() ? std::string() : indexFileFor(session.indexDirectory, fd);
   std::shared_ptr<WordStore>& store = state.dictionary;
   // The channel's shared lock, taken when it opened, keeps another run's append out until the
-  // channel meets the end of the data: the load reads the file itself, under that lock.
-  FileStamp stamp = stampOf(fd);
-  if (store && !growsFrom(*store, fd, stamp)) store.reset();
-  if (!store) store = storeOfIndexFile(indexPath, fd, stamp);
-  std::uint64_t from = store ? store->origin().settledEnd : 0;
-  std::string bytes = readBytes(fd, from, static_cast<std::size_t>(stamp.size - from));
+  // channel meets the end of the data: what the load reads of the file itself is read under it.
+  TableState table = tableStateOf(fd);
+  if (store && !growsFrom(*store, fd, table)) store.reset();
+  bool built = false;
+  if (!store) {
+    std::shared_ptr<const TableBytes> bytes = TableBytes::of(fd, table.stamp.size);
+    store = storeOfIndexFile(session.indexDirectory, fd, bytes, table);
+    if (!store) {
+      store = storeIndexedAnew(fd, std::move(bytes), table);
+      built = true;
+    }
+  }
+  std::uint64_t from = store->origin().settledEnd;
+  std::string tail = readBytes(fd, from, static_cast<std::size_t>(table.stamp.size - from));
   // The channel is moved past what was read and meets the end there, which lets the lock go.
-  session.files.moveInput(channel, from + readableEnd(bytes));
+  session.files.moveInput(channel, from + readableEnd(tail));
   session.files.atEnd(channel);
-  if (!store) store = storeOfBytes(bytes, indexPath);
-  readTail(*store, bytes, stamp);
+  if (!readTail(*store, tail, table)) {
+    // Only an index whose end lies inside a record leaves such a tail. Read whole, the table
+    // ends the run as a channel read would, where it really ends inside a record.
+    store = storeIndexedAnew(fd, TableBytes::of(fd, table.stamp.size), table);
+    built = true;
+    from = store->origin().settledEnd;
+    tail = readBytes(fd, from, static_cast<std::size_t>(table.stamp.size - from));
+    if (!readTail(*store, tail, table)) raiseError(ErrorCode::InputPastEnd);
+  }
+  if (built) keepIndex(*store, session.indexDirectory);
   std::size_t count = store->count();
   if (count > 0) {
-    state.inputLine = Big5Text(store->key(count));
-    state.fieldTwo = Big5Text(store->value(count));
+    state.inputLine = store->key(count);
+    state.fieldTwo = store->value(count);
   }
   state.loadIndex = static_cast<Single>(count + 1);
 }

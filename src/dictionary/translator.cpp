@@ -28,11 +28,10 @@ void translateLine(Session& session) {
   state.scanPos = static_cast<Single>(found.endPosition);
   Big5Text translation;
   for (std::uint32_t entry : found.entries) {
+    Big5Text value = table->value(entry);
     if (isRaised(state.translateVerbose))
-      session.console.printLine(
-          Big5Text(table->key(entry)) + " = "_ascii + Big5Text(table->value(entry)),
-          TextOrigin::Outside);
-    translation = joined(std::move(translation), Big5Text(table->value(entry)));
+      session.console.printLine(table->key(entry) + " = "_ascii + value, TextOrigin::Outside);
+    translation = joined(std::move(translation), value);
   }
   if (!translation.empty()) {
     session.console.printContinuing("> "_ascii);

@@ -1,19 +1,57 @@
 #include "dictionary/word_store.h"
 
+#include <algorithm>
+#include <string>
+
+#include "runtime/files/field_reader.h"
+
 namespace vx {
 
-WordStore::WordStore(std::shared_ptr<const CompiledIndex> index) : index_(std::move(index)) {}
+namespace {
 
-std::string_view WordStore::key(std::size_t entry) const {
-  if (entry == 0 || entry > count()) return {};
-  if (entry <= indexed()) return index_->texts().key(entry - 1);
-  return tail_.view().key(entry - indexed() - 1);
+// Reads the field of `data` that starts at `at` into `out`: where the next field starts, or the
+// end of the data where no field starts there.
+std::size_t readFieldAt(std::string_view data, std::uint64_t at, std::string& out) {
+  std::size_t from = static_cast<std::size_t>(std::min<std::uint64_t>(at, data.size()));
+  while (from < data.size() && data[from] == ' ') ++from;
+  if (from == data.size()) return from;
+  return scanField(data, from, out).next;
 }
 
-std::string_view WordStore::value(std::size_t entry) const {
+}  // namespace
+
+WordStore::WordStore(std::shared_ptr<const CompiledIndex> index,
+                     std::shared_ptr<const TableBytes> table)
+    : index_(std::move(index)), table_(std::move(table)) {}
+
+Big5Text WordStore::key(std::size_t entry) const {
   if (entry == 0 || entry > count()) return {};
-  if (entry <= indexed()) return index_->texts().value(entry - 1);
-  return tail_.view().value(entry - indexed() - 1);
+  if (entry <= indexed()) return indexedText(entry - 1, false);
+  return Big5Text(tail_.view().key(entry - indexed() - 1));
+}
+
+Big5Text WordStore::value(std::size_t entry) const {
+  if (entry == 0 || entry > count()) return {};
+  if (entry <= indexed()) return indexedText(entry - 1, true);
+  return Big5Text(tail_.view().value(entry - indexed() - 1));
+}
+
+Big5Text WordStore::indexedText(std::size_t k, bool value) const {
+  std::string_view data =
+      table_->bytes().substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                    index_->header().coveredBytes, table_->bytes().size())));
+  RecordPlace place = index_->recordPlace(k);
+  std::string text;
+  if (!value) {
+    readFieldAt(data, place.start(), text);
+  } else if (place.valueOffset() != 0) {
+    readFieldAt(data, place.start() + place.valueOffset(), text);
+  } else {
+    std::size_t next = readFieldAt(data, place.start(), text);
+    text.clear();
+    readFieldAt(data, next, text);
+  }
+  return Big5Text(std::move(text));
 }
 
 KeyMatch WordStore::longestAt(std::string_view text, std::size_t at) const {

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <map>
+
+#include "dictionary/index_file_bytes.h"
 #include "dictionary/plain_scan.h"
 #include "dictionary/reference_table.h"
 #include "dictionary/teaching.h"
@@ -17,7 +21,7 @@ class IndexReferenceTest : public testing::WordTableFixture,
                            public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
-    if (GetParam()) session.indexDirectory = here.directory.path() + "/cache";
+    if (GetParam()) session.indexDirectory = cache();
   }
   std::string tablePath() const { return here.directory.path() + "/vx.dat"; }
 
@@ -32,6 +36,14 @@ class IndexReferenceTest : public testing::WordTableFixture,
       EXPECT_EQ(state.fieldTwo, reference.values[reference.values.size() - 2]);
     }
     EXPECT_TRUE(session.files.atEnd(1));
+    // Each key alone finds its latest record: a trie of other bytes than the table's would not.
+    std::map<Big5Text, std::uint32_t> latest;
+    for (std::size_t entry = 1; entry + 1 < reference.keys.size(); ++entry)
+      if (!reference.keys[entry].empty())
+        latest[reference.keys[entry]] = static_cast<std::uint32_t>(entry);
+    for (const auto& [key, entry] : latest)
+      ASSERT_EQ(matchLine(state.dictionary.get(), key, lengthOf(key)).entries.front(), entry)
+          << testing::readable(key);
     for (int i = 0; i < lines; ++i) {
       Big5Text line = texts.line();
       int length = lengthOf(line);
@@ -50,12 +62,48 @@ class IndexReferenceTest : public testing::WordTableFixture,
     ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     ::close(fd);
   }
+  // The table with one byte changed and its size kept.
+  std::string changedTable() {
+    std::string bytes = table().str();
+    std::size_t at = bytes.find_first_of("abx", static_cast<std::size_t>(texts.pick(bytes.size())));
+    if (at != std::string::npos) bytes[at] = 'q';
+    return bytes;
+  }
   // Another program's rewrite of the same file, at a later tick of the clock than the load.
   void rewriteAsAnotherProgram(const std::string& bytes) {
     here.directory.write("vx.dat", bytes);
     struct timespec later[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 5, 0}};
     ::utimensat(AT_FDCWD, tablePath().c_str(), later, 0);
   }
+  // A rewrite in place that keeps the size and the modification time, as a copy that keeps
+  // times does: only the change time, or the bytes, can tell.
+  void rewriteKeepingTimes(const std::string& bytes) {
+    testing::rewriteKeepingTimes(tablePath(), bytes);
+  }
+  void start() {
+    session.files.closeAll();
+    loadDictionary(session);
+  }
+  // A new start, the index file having been written by another format for the table before a
+  // rewrite that kept its size: were the format not checked, its identity would pass.
+  void startAfterAnIndexOfAnotherFormat() {
+    std::vector<std::string> indexes;
+    if (GetParam())
+      for (const auto& entry : std::filesystem::directory_iterator(cache()))
+        if (entry.path().extension() == ".idx") indexes.push_back(entry.path().string());
+    std::vector<testing::IndexFileBytes> stale(indexes.begin(), indexes.end());
+    rewriteKeepingTimes(changedTable());
+    for (testing::IndexFileBytes& index : stale) {
+      int fd = ::open(tablePath().c_str(), O_RDONLY);
+      index.header.table = stampOf(fd);
+      ::close(fd);
+      index.header.timesTell = 1;
+      index.header.format ^= 1;
+      index.write();
+    }
+    start();
+  }
+  std::string cache() const { return here.directory.path() + "/cache"; }
 
   testing::RandomTexts texts{20240601u + static_cast<unsigned>(GetParam())};
 };
@@ -74,7 +122,8 @@ TEST_P(IndexReferenceTest, RandomTeachingAndOtherProgramsWritingTheTable) {
   expectTheReference(20);
   for (int step = 0; step < 80; ++step) {
     SCOPED_TRACE(step);
-    switch (texts.pick(8)) {
+    bool started = false;
+    switch (texts.pick(11)) {
       case 0:
         appendAsAnotherProgram(texts.record());
         break;
@@ -86,17 +135,24 @@ TEST_P(IndexReferenceTest, RandomTeachingAndOtherProgramsWritingTheTable) {
       case 2:
         appendAsAnotherProgram("\x1A");
         break;
-      case 3: {
-        std::string bytes = table().str();
-        std::size_t at =
-            bytes.find_first_of("abx", static_cast<std::size_t>(texts.pick(bytes.size())));
-        if (at != std::string::npos) bytes[at] = 'q';
-        rewriteAsAnotherProgram(bytes);
+      case 3:
+        rewriteAsAnotherProgram(changedTable());
         break;
-      }
+      case 4:
+        rewriteKeepingTimes(changedTable());
+        break;
+      case 5:
+        startAfterAnIndexOfAnotherFormat();
+        started = true;
+        break;
+      case 6:
+        start();
+        started = true;
+        break;
       default:
         break;
     }
+    if (started) expectTheReference(5);
     state.inputLine = "\\\\ [" + texts.text(3) + "] [" + texts.text(3) + "]";
     state.inputLength = static_cast<Single>(lengthOf(state.inputLine));
     TeachingResult taught;

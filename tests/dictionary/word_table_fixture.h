@@ -38,11 +38,11 @@ class WordTableFixture : public ::testing::Test {
   DialogueState& state = dialogue.session.state;
 
  private:
-  std::vector<Big5Text> elements(std::string_view (WordStore::*text)(std::size_t) const) const {
+  std::vector<Big5Text> elements(Big5Text (WordStore::*text)(std::size_t) const) const {
     std::vector<Big5Text> texts;
     std::size_t count = state.dictionary ? state.dictionary->count() : 0;
     for (std::size_t i = 0; i <= count + 1; ++i)
-      texts.emplace_back(Big5Text(state.dictionary ? (*state.dictionary.*text)(i) : ""));
+      texts.push_back(state.dictionary ? (*state.dictionary.*text)(i) : Big5Text());
     return texts;
   }
 };

@@ -34,8 +34,9 @@ class TempDirectory {
   void write(const std::string& name, const std::string& bytes) const {
     std::ofstream(pathOf(name), std::ios::binary) << bytes;
   }
-  std::string read(const std::string& name) const {
-    std::ifstream file(pathOf(name), std::ios::binary);
+  std::string read(const std::string& name) const { return readFile(pathOf(name)); }
+  static std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
