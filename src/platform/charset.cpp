@@ -70,6 +70,16 @@ std::string Charset::fromBig5(std::string_view character) {
   return shown;
 }
 
+bool Charset::appendFromBig5(std::string_view character, std::string& out) {
+  if (utf8_ && character.size() == 2) {
+    char32_t codePoint = codePointOf(character);
+    return codePoint && appendUtf8(out, codePoint);
+  }
+  std::string shown = fromBig5(character);
+  out += shown;
+  return !shown.empty();
+}
+
 bool Charset::shows(std::string_view character) {
   if (utf8_ && character.size() <= 2)
     return codePointOf(character) != 0 || (character.size() == 1 && character[0] == 0);

@@ -31,6 +31,8 @@ class Charset {
   std::string fromBig5(std::string_view character);
   // Whether this charset has that character: whether fromBig5 gives it bytes.
   bool shows(std::string_view character);
+  // What fromBig5 gives, put on the end of `out`; false, and nothing put, where it gives nothing.
+  bool appendFromBig5(std::string_view character, std::string& out);
   // A UTF-8 text in this charset; empty when it cannot be written.
   std::string fromUtf8(std::string_view text);
   // One code point in this charset; empty when it has none.

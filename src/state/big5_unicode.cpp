@@ -13,13 +13,18 @@ std::optional<std::uint16_t> big5CodeOf(char32_t codePoint) {
 
 std::string utf8Of(char32_t codePoint) {
   std::string out;
+  appendUtf8(out, codePoint);
+  return out;
+}
+
+bool appendUtf8(std::string& out, char32_t codePoint) {
   if (codePoint < 0x80) {
     out += static_cast<char>(codePoint);
   } else if (codePoint < 0x800) {
     out += static_cast<char>(0xC0 | codePoint >> 6);
     out += static_cast<char>(0x80 | (codePoint & 0x3F));
   } else if (codePoint < 0x10000) {
-    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return out;
+    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return false;
     out += static_cast<char>(0xE0 | codePoint >> 12);
     out += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
     out += static_cast<char>(0x80 | (codePoint & 0x3F));
@@ -28,8 +33,10 @@ std::string utf8Of(char32_t codePoint) {
     out += static_cast<char>(0x80 | (codePoint >> 12 & 0x3F));
     out += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
     out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    return false;
   }
-  return out;
+  return true;
 }
 
 Utf8Character utf8CharacterAt(std::string_view text, std::size_t at) {

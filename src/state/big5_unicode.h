@@ -57,6 +57,8 @@ std::optional<std::uint16_t> big5CodeOf(char32_t codePoint);
 
 // A code point's UTF-8 form; empty for a surrogate or a value past Unicode's end, which have none.
 std::string utf8Of(char32_t codePoint);
+// The same form put on the end of `out`; false, and nothing put, where there is none.
+bool appendUtf8(std::string& out, char32_t codePoint);
 
 // The character that begins at `at` in UTF-8 text, as iconv reads it: its code point and length;
 // length 0 when the text ends inside it, -1 when its first byte begins no character (a stray

@@ -81,6 +81,9 @@ TEST(CharsetTest, Big5ShowsAsIconvShowsIt) {
         std::string shown = convertWith(iconvShows, pair).value_or("");
         ASSERT_EQ(charset->fromBig5(pair), shown) << first << " " << second;
         ASSERT_EQ(charset->shows(pair), !shown.empty()) << first << " " << second;
+        std::string appended = "a";
+        ASSERT_EQ(charset->appendFromBig5(pair, appended), !shown.empty());
+        ASSERT_EQ(appended, "a" + shown) << first << " " << second;
         auto unit = convertWith(toUtf32, pair);
         char32_t expected = 0;
         if (unit && unit->size() == 4)

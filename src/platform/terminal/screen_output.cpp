@@ -8,8 +8,8 @@
 #include <clocale>
 #include <cwchar>
 
-#include "state/big5_unicode.h"
 #include "state/big5_text.h"
+#include "state/big5_unicode.h"
 
 namespace vx {
 
@@ -63,10 +63,11 @@ int ScreenOutput::glyphColumns(std::string_view big5Character) {
 
 void ScreenOutput::putCharacter(std::string_view big5, int columns) {
   if (auto original = charset_.foreignCharacters()->originalOf(big5)) return putForeign(*original);
-  std::string shown = charset_.fromBig5(big5);
-  if (shown.empty()) return putReplacement(columns);
-  pending_ += shown;
-  if (columns == 2 && glyphColumns(big5) < 2) pending_ += ' ';
+  if (!charset_.appendFromBig5(big5, pending_)) return putReplacement(columns);
+  // As glyphColumns measures a character the charset shows.
+  if (columns == 2 &&
+      big5Columns(static_cast<unsigned char>(big5[0]), static_cast<unsigned char>(big5[1])) < 2)
+    pending_ += ' ';
 }
 
 // The character as it came in, padded to the two columns of its code. A stray byte, a character
