@@ -20,20 +20,7 @@ trap 'rm -rf "$scratch"' EXIT
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 
-passes=0
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  local what="$1"
-  shift
-  if "$@"; then
-    echo "ok: $what"
-    passes=$((passes + 1))
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
-holds() { [ -n "$2" ] && [[ "$1" == *"$2"* ]]; }
+source scripts/lib/checks.sh
 
 for file in usr/bin/vx-dos usr/share/vx-dos/sample/vx.dat usr/share/vx-dos/sample/vx.ph \
   usr/share/man/man1/vx-dos.1.gz usr/share/doc/vx-dos/README.md usr/share/doc/vx-dos/copyright \
@@ -52,7 +39,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # Each library the program names itself, found where the loader finds it.
 for name in $(readelf -d "$root/usr/bin/vx-dos" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-  library=$(ldd "$root/usr/bin/vx-dos" | sed -n "s/^\t$name => \(\/[^ ]*\) .*/\1/p")
+  # ldd names the dynamic loader by its path alone, without an arrow.
+  library=$(ldd "$root/usr/bin/vx-dos" |
+    awk -v name="$name" '$1 == name && $2 == "=>" { print $3 } $1 ~ ("/" name "$") { print $1 }')
   package=$(dpkg -S "$library" 2>/dev/null || dpkg -S "$(realpath "$library")")
   package=${package%%:*}
   check "$name is depended on ($package)" holds "$depends" "$package"

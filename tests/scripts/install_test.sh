@@ -19,18 +19,7 @@ trap 'rm -rf "$home"' EXIT
 prefix="$home/.local"
 user="$prefix/share/vx-dos"
 
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  local what="$1"
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
-holds() { [[ "$1" == *"$2"* ]]; }
+source "$source/scripts/lib/checks.sh"
 run() {  # run HOME INPUT: the installed program in an empty start directory
   (cd "$work/start" && env -i PATH=/usr/bin:/bin HOME="$1" LANG=C.UTF-8 \
     "$prefix/bin/vx-dos" --sound off <<<"$2" 2>&1)

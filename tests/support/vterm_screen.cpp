@@ -2,27 +2,11 @@
 
 #include <vterm.h>
 
+#include "state/big5_unicode.h"
+
 namespace vx::testing {
 
 namespace {
-
-void appendUtf8(std::string& out, uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | code >> 6);
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | code >> 12);
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | code >> 18);
-    out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 int countBell(void* user) {
   ++*static_cast<int*>(user);
@@ -73,7 +57,7 @@ std::string VtermScreen::row(int row) const {
     vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
     if (cell.chars[0] == 0) text += ' ';
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
-      appendUtf8(text, cell.chars[i]);
+      text += utf8Of(cell.chars[i]);
     column += cell.width > 0 ? cell.width : 1;
   }
   text.erase(text.find_last_not_of(' ') + 1);
