@@ -53,28 +53,17 @@ class Builder {
 
   // The distinct non-empty keys in byte order, each with its latest entry, copied one after
   // another so that the placement reads them in order.
-  void sortKeys() {
-    struct Sorted {
-      std::uint64_t head;  // the first eight bytes, most significant first
-      std::uint32_t k;
-      std::uint32_t next;  // the four bytes after them
-    };
-    auto bytesOf = [](std::string_view key, std::size_t from, std::size_t count) {
-      std::uint64_t bytes = 0;
-      for (std::size_t i = from; i < from + count; ++i)
-        bytes = (bytes << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-      return bytes;
-    };
-    std::vector<Sorted> unsorted;
-    unsorted.reserve(keys_.count());
-    for (auto k = static_cast<std::uint32_t>(keys_.count()); k-- > 0;) {
-      std::string_view key = keys_.key(k);
-      if (!key.empty())
-        unsorted.push_back({bytesOf(key, 0, 8), k, static_cast<std::uint32_t>(bytesOf(key, 8, 4))});
-    }
-    // A radix sort of the heads, sixteen bits at a time from their end to their start, then each
-    // run of equal heads by the rest of its keys. The keys come latest entry first and every pass
-    // is stable, so equal keys stay in that order.
+  struct Sorted {
+    std::uint64_t head;  // the first eight bytes, most significant first
+    std::uint32_t k;
+    std::uint32_t next;  // the four bytes after them
+  };
+  // Below this many keys the radix sort's passes over every digit cost more than comparing.
+  static constexpr std::size_t kRadixSortFrom = 2048;
+
+  // A radix sort of the heads, sixteen bits at a time from their end to their start; stable, so
+  // keys of equal heads keep their order.
+  static std::vector<Sorted> sortedByHeads(std::vector<Sorted> unsorted) {
     constexpr std::size_t kDigits = std::size_t{1} << 16;
     std::vector<std::uint32_t> starts(4 * (kDigits + 1), 0);
     auto digitOf = [](const Sorted& sorted, int place) {
@@ -91,7 +80,23 @@ class Builder {
       for (const Sorted& sorted : unsorted) order[start[digitOf(sorted, place)]++] = sorted;
       order.swap(unsorted);
     }
-    order = std::move(unsorted);
+    return unsorted;
+  }
+
+  void sortKeys() {
+    auto bytesOf = [](std::string_view key, std::size_t from, std::size_t count) {
+      std::uint64_t bytes = 0;
+      for (std::size_t i = from; i < from + count; ++i)
+        bytes = (bytes << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+      return bytes;
+    };
+    std::vector<Sorted> unsorted;
+    unsorted.reserve(keys_.count());
+    for (auto k = static_cast<std::uint32_t>(keys_.count()); k-- > 0;) {
+      std::string_view key = keys_.key(k);
+      if (!key.empty())
+        unsorted.push_back({bytesOf(key, 0, 8), k, static_cast<std::uint32_t>(bytesOf(key, 8, 4))});
+    }
     // Under equal heads, a key that ends within them begins the other; so does one that ends
     // within the next four bytes, when those are equal too.
     auto before = [this](const Sorted& a, const Sorted& b) {
@@ -106,11 +111,21 @@ class Builder {
       int compared = first.substr(known).compare(second.substr(known));
       return compared != 0 ? compared < 0 : a.k > b.k;
     };
-    for (auto run = order.begin(); run != order.end();) {
-      auto end =
-          std::find_if(run, order.end(), [&](const Sorted& s) { return s.head != run->head; });
-      if (end - run > 1) std::sort(run, end, before);
-      run = end;
+    // The keys come latest entry first, and both sorts keep equal keys in that order.
+    std::vector<Sorted> order;
+    if (unsorted.size() < kRadixSortFrom) {
+      std::sort(unsorted.begin(), unsorted.end(), [&](const Sorted& a, const Sorted& b) {
+        return a.head != b.head ? a.head < b.head : before(a, b);
+      });
+      order = std::move(unsorted);
+    } else {
+      order = sortedByHeads(std::move(unsorted));
+      for (auto run = order.begin(); run != order.end();) {
+        auto end =
+            std::find_if(run, order.end(), [&](const Sorted& s) { return s.head != run->head; });
+        if (end - run > 1) std::sort(run, end, before);
+        run = end;
+      }
     }
     sorted_.reserve(keys_.bytes.size());
     ends_.reserve(order.size() + 1);
