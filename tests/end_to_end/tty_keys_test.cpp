@@ -95,8 +95,9 @@ TEST_F(TtyKeys, TheCursorKeysAreTakenInNormalMode) {
 // A command may leave the terminal putting brackets around what is pasted; the program asks for
 // plain pastes again, and should brackets still come, each pasted line runs as if typed.
 TEST_F(TtyKeys, PastedLinesRunOneByOneAsIfTyped) {
+  // The command is over too soon to be seen running: what it wrote, and the program's answer
+  // once it has the keyboard again, tell that it ran.
   program.type("printf '\\033[?2004h'\r");
-  ASSERT_TRUE(program.waitForCommand());
   ASSERT_TRUE(program.waitFor([&](const VtermScreen&) {
     std::size_t on = program.written().rfind("\x1b[?2004h");
     return on != std::string::npos &&
