@@ -39,6 +39,7 @@ void EditorRenderer::setColumns(int columns) {
   leadText_ = Big5Text(static_cast<std::size_t>(std::max(unknown, 0)), ' ') + promptRow_;
   lead_ = layOut(leadText_.bytes(), rowStart);
   lead_.end.consoleColumn = startColumn_;
+  drawnLayout_ = layOutLine(drawn_.bytes());
 }
 
 // A character that does not fit the rest of the console's row starts the console's next row.
@@ -159,8 +160,8 @@ void EditorRenderer::writeChanges(const Big5Text& line, const Layout& next, cons
 // Characters taken back from the end are backed over with blanks; when that would cross the
 // start of a row, the prompt row and the line start again on a new row. Characters added are
 // written on, each console row on a row of its own.
-void EditorRenderer::drawAtEnd(const Big5Text& line) {
-  Layout old = layOutLine(drawn_.bytes());
+void EditorRenderer::drawAtEnd(const Big5Text& line, const Layout& next) {
+  const Layout& old = drawnLayout_;
   auto stays = [&](const Cell& cell) {
     return cell.offset + cell.length <= line.size() &&
            line.bytes().substr(cell.offset, cell.length) ==
@@ -174,6 +175,7 @@ void EditorRenderer::drawAtEnd(const Big5Text& line) {
   if (takesBack && (keptEnd.at.row != old.end.at.row || old.end.at.column >= columns_)) {
     screen_.writeControl("\r\n");
     drawn_ = line;
+    drawnLayout_ = next;
     return drawFromRowStart();
   }
   for (std::size_t i = old.cells.size(); i > kept; --i) {
@@ -181,7 +183,7 @@ void EditorRenderer::drawAtEnd(const Big5Text& line) {
     screen_.writeControl(back + std::string(back.size(), ' ') + back);
   }
   int row = keptEnd.at.row;
-  for (const Cell& cell : layOutLine(line.bytes()).cells) {
+  for (const Cell& cell : next.cells) {
     if (cell.offset < keptBytes) continue;
     if (cell.place.row != row) screen_.writeControl("\r\n");
     row = cell.place.row;
@@ -203,21 +205,24 @@ void EditorRenderer::rewrite(std::string_view text, const Cell& cell) {
 
 void EditorRenderer::draw(const Big5Text& line, std::size_t cursor, bool beep) {
   if (beep) screen_.write("\a");
-  if (movesCursor_) {
+  // A key that only moves the cursor lays nothing out again.
+  if (line != drawn_) {
     Layout next = layOutLine(line.bytes());
-    writeChanges(line, next, layOutLine(drawn_.bytes()));
-    moveTo(insertionPlace(next, cursor));
-  } else {
-    drawAtEnd(line);
+    if (movesCursor_)
+      writeChanges(line, next, drawnLayout_);
+    else
+      drawAtEnd(line, next);
+    drawn_ = line;
+    drawnLayout_ = std::move(next);
   }
-  drawn_ = line;
+  if (movesCursor_) moveTo(insertionPlace(drawnLayout_, cursor));
   drawnCursor_ = cursor;
   screen_.flush();
 }
 
 void EditorRenderer::finish() {
   if (movesCursor_) {
-    Layout layout = layOutLine(drawn_.bytes());
+    const Layout& layout = drawnLayout_;
     // Only writing a full row's last character again puts the cursor behind it.
     if (layout.end.at.column < columns_)
       moveTo(layout.end.at);
@@ -235,6 +240,7 @@ void EditorRenderer::drawFromRowStart() {
   rows_ = at_.row;
   Big5Text line = std::move(drawn_);
   drawn_.clear();
+  drawnLayout_ = layOutLine({});
   draw(line, drawnCursor_);
 }
 
@@ -253,7 +259,7 @@ EditorRenderer::Place EditorRenderer::rewrappedCursor(int columns) const {
     used[row] = std::max(used[row], cell.end.row == cell.place.row ? cell.end.column : columns_);
   };
   for (const Cell& cell : lead_.cells) note(cell);
-  for (const Cell& cell : layOutLine(drawn_.bytes()).cells) note(cell);
+  for (const Cell& cell : drawnLayout_.cells) note(cell);
   int wrapped = lead_.end.at.row;
   if (at_.row <= wrapped) {
     int offset = at_.row * columns_ + at_.column;

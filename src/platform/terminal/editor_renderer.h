@@ -67,7 +67,7 @@ class EditorRenderer {
   Place insertionPlace(const Layout& layout, std::size_t cursor) const;
   Place rewrappedCursor(int columns) const;
   void writeChanges(const Big5Text& line, const Layout& next, const Layout& old);
-  void drawAtEnd(const Big5Text& line);
+  void drawAtEnd(const Big5Text& line, const Layout& next);
   void drawFromRowStart();
   void writeCell(std::string_view text, const Cell& cell);
   void rewrite(std::string_view text, const Cell& cell);
@@ -83,6 +83,7 @@ class EditorRenderer {
   Big5Text leadText_;  // what stands before the line: blanks for a command's output, the prompt row
   Layout lead_;
   Big5Text drawn_;
+  Layout drawnLayout_;  // of `drawn_`, at the terminal's width
   std::size_t drawnCursor_ = 0;
   Place at_;      // the terminal's cursor
   int rows_ = 0;  // the lowest row the drawing has reached; the rows down to it exist

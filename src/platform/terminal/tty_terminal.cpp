@@ -60,6 +60,7 @@ void TtyTerminal::takeKeyboard() {
 // ones the shell expects, so nothing has to be undone when the keyboard is given back.
 void TtyTerminal::enterRaw() {
   raw_.enter();
+  bytesWaiting_ = 0;
   screen_.writeControl(kind_.normalKeys);
   if (kind_.movesCursor) screen_.writeControl(kPastesUnbracketed);
 }
@@ -74,6 +75,7 @@ int TtyTerminal::columns() const {
 // carriage return into a line feed (ICRNL) as it came.
 ssize_t TtyTerminal::readByte(char& byte) {
   ssize_t n = ::read(fd_, &byte, 1);
+  bytesWaiting_ = n == 1 && bytesWaiting_ > 0 ? bytesWaiting_ - 1 : 0;
   if (n == 1 && cookedBytes_ > 0) {
     --cookedBytes_;
     if (byte == '\n') byte = '\r';
@@ -119,12 +121,27 @@ void TtyTerminal::continueAfterStop(EditorRenderer* renderer) {
   if (renderer) renderer->redrawAll();
 }
 
-bool TtyTerminal::inputPending() const {
-  pollfd fd{fd_, POLLIN, 0};
-  return poll(&fd, 1, 0) > 0;
+// One byte at a time: what follows the key that ends a read stays in the terminal for whoever
+// reads next, a command run from the line, say.
+std::optional<TtyTerminal::Wake> TtyTerminal::readWaitingByte() {
+  char byte;
+  ssize_t n = readByte(byte);
+  if (n > 0) {
+    decoder_.feed(std::string_view(&byte, 1));
+    return Wake::Bytes;
+  }
+  // Raw, the terminal has no end of input but a hang-up, whose SIGHUP may still be on its way.
+  if (n == 0 || errno == EIO) {
+    endingSignal_ = SIGHUP;
+    return Wake::Ended;
+  }
+  if (errno != EINTR && errno != EAGAIN) return Wake::Ended;
+  return std::nullopt;
 }
 
 TtyTerminal::Wake TtyTerminal::awaitBytes(EditorRenderer* renderer) {
+  if (bytesWaiting_ > 0)
+    if (auto wake = readWaitingByte()) return *wake;
   for (;;) {
     auto rest = decoder_.waitForRest();
     pollfd fds[2] = {{fd_, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}};
@@ -154,20 +171,9 @@ TtyTerminal::Wake TtyTerminal::awaitBytes(EditorRenderer* renderer) {
       }
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-      // One byte at a time: what follows the key that ends a read stays in the terminal for
-      // whoever reads next, a command run from the line, say.
-      char byte;
-      ssize_t n = readByte(byte);
-      if (n > 0) {
-        decoder_.feed(std::string_view(&byte, 1));
-        return Wake::Bytes;
-      }
-      // Raw, the terminal has no end of input but a hang-up, whose SIGHUP may still be on its way.
-      if (n == 0 || errno == EIO) {
-        endingSignal_ = SIGHUP;
-        return Wake::Ended;
-      }
-      if (errno != EINTR && errno != EAGAIN) return Wake::Ended;
+      int waiting = 0;
+      bytesWaiting_ = ioctl(fd_, FIONREAD, &waiting) == 0 ? static_cast<std::size_t>(waiting) : 0;
+      if (auto wake = readWaitingByte()) return *wake;
     }
   }
 }
@@ -217,6 +223,7 @@ void TtyTerminal::waitForKey() {
 void TtyTerminal::requestKey() {
   takeKeyboard();
   tcflush(fd_, TCIFLUSH);
+  bytesWaiting_ = 0;
   decoder_.clear();
   cookedBytes_ = 0;
   // Interrupts that came before the request do not answer it; an ending signal does.

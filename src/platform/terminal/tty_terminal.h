@@ -51,7 +51,8 @@ class TtyTerminal : public Terminal {
   // Waits until bytes are fed to the decoder or a signal interrupts or ends the wait; a stop
   // and the continuation after it are dealt with inside.
   Wake awaitBytes(EditorRenderer* renderer);
-  bool inputPending() const;
+  std::optional<Wake> readWaitingByte();
+  bool inputPending() const { return bytesWaiting_ > 0; }
   void stopForShell(EditorRenderer* renderer);
   void continueAfterStop(EditorRenderer* renderer);
 
@@ -68,7 +69,10 @@ class TtyTerminal : public Terminal {
   Big5Text row_;
   int endingSignal_ = 0;
   std::size_t cookedBytes_ = 0;  // typed while a command ran, still to be read
-  bool keyboard_ = false;        // raw, with the stop signals routed to the keyboard loop
+  // What the terminal held when the last wait ended and has not been read since: read without
+  // another wait, and drawn once it is all read.
+  std::size_t bytesWaiting_ = 0;
+  bool keyboard_ = false;  // raw, with the stop signals routed to the keyboard loop
 };
 
 }  // namespace vx
