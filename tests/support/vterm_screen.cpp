@@ -2,6 +2,10 @@
 
 #include <vterm.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "state/big5_unicode.h"
 
 namespace vx::testing {
@@ -21,6 +25,8 @@ const VTermScreenCallbacks* callbacks() {
   }();
   return &counting;
 }
+
+VTermRect rowRect(int row, int columns) { return VTermRect{row, row + 1, 0, columns}; }
 
 }  // namespace
 
@@ -50,16 +56,11 @@ std::string VtermScreen::takeReplies() {
   return replies;
 }
 
+// The terminal's own text of the row: a blank for each empty cell before the last character,
+// a wide character once.
 std::string VtermScreen::row(int row) const {
-  std::string text;
-  for (int column = 0; column < columns_;) {
-    VTermScreenCell cell;
-    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
-    if (cell.chars[0] == 0) text += ' ';
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
-      text += utf8Of(cell.chars[i]);
-    column += cell.width > 0 ? cell.width : 1;
-  }
+  std::string text(static_cast<std::size_t>(columns_) * VTERM_MAX_CHARS_PER_CELL * 4, '\0');
+  text.resize(vterm_screen_get_text(screen_, text.data(), text.size(), rowRect(row, columns_)));
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
@@ -79,7 +80,13 @@ int VtermScreen::foreground(int row, int column) const {
 }
 
 std::optional<VtermScreen::Position> VtermScreen::lastCell(char32_t character) const {
+  std::vector<std::uint32_t> chars(static_cast<std::size_t>(columns_) * VTERM_MAX_CHARS_PER_CELL);
   for (int row = rows_ - 1; row >= 0; --row) {
+    std::size_t count =
+        vterm_screen_get_chars(screen_, chars.data(), chars.size(), rowRect(row, columns_));
+    if (std::find(chars.begin(), chars.begin() + static_cast<std::ptrdiff_t>(count), character) ==
+        chars.begin() + static_cast<std::ptrdiff_t>(count))
+      continue;
     for (int column = columns_ - 1; column >= 0; --column) {
       VTermScreenCell cell;
       vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
