@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "dictionary/index_cache.h"
+#include "dictionary/record_cut.h"
 #include "dictionary/word_store.h"
 #include "runtime/files/channels.h"
 #include "runtime/files/field_reader.h"
@@ -51,11 +52,6 @@ TableState tableStateOf(int fd) {
   return table;
 }
 
-struct RecordsRead {
-  std::size_t settledBytes = 0;  // from the start of the data, the bytes of settled records
-  std::size_t settledRecords = 0;
-};
-
 // Whether a field starts at `at`: something but spaces is left.
 bool fieldStartsAt(std::string_view data, std::size_t at) {
   while (at < data.size() && data[at] == ' ') ++at;
@@ -83,32 +79,6 @@ std::optional<RecordsRead> readRecords(std::string_view data, EntryTexts& texts)
     }
   }
   return read;
-}
-
-// The settled records of a table's readable data: their keys and where each lies.
-struct CutRecords {
-  RecordKeys keys;
-  std::vector<RecordPlace> places;
-  RecordsRead read;
-};
-
-CutRecords cutRecords(std::string_view data) {
-  if (data.size() > RecordPlace::kStartMask) raiseError(ErrorCode::OutOfMemory);
-  CutRecords cut;
-  std::string value;
-  std::size_t at = 0;
-  while (at < data.size()) {
-    ScannedField key = scanField(data, at, cut.keys.bytes);
-    cut.places.push_back(RecordPlace::of(at, key.next - at));
-    cut.keys.ends.push_back(cut.keys.bytes.size());
-    value.clear();
-    ScannedField field = scanField(data, key.next, value);
-    at = field.next;
-    if (field.settled) cut.read = {at, cut.places.size()};
-  }
-  cut.keys.truncate(cut.read.settledRecords);
-  cut.places.resize(cut.read.settledRecords);
-  return cut;
 }
 
 // The hash of the `bytes` bytes of the file from byte `from`; nothing when the file is shorter.
@@ -199,7 +169,7 @@ std::shared_ptr<WordStore> storeOfIndexFile(const std::string& directory, int fd
 std::shared_ptr<WordStore> storeIndexedAnew(int fd, std::shared_ptr<const TableBytes> bytes,
                                             const TableState& table) {
   std::string_view data = bytes->bytes().substr(0, readableEnd(bytes->bytes()));
-  CutRecords cut = cutRecords(data);
+  CutRecords cut = cutRecords(data, cutPiecesFor(data.size()));
   ContentHash hash;
   hash.update(data.substr(0, cut.read.settledBytes));
   IndexedTable indexed{tablePathOf(fd), table.stamp, table.timesTell, cut.read.settledBytes,
