@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 
+#include "dictionary/parallel_parts.h"
 #include "state/errors.h"
 
 namespace vx {
@@ -60,27 +62,67 @@ class Builder {
   };
   // Below this many keys the radix sort's passes over every digit cost more than comparing.
   static constexpr std::size_t kRadixSortFrom = 2048;
+  // Fewer keys than this sort faster than a thread starts.
+  static constexpr std::size_t kKeysPerSortPart = std::size_t{1} << 16;
+  static constexpr std::size_t kDigits = std::size_t{1} << 16;
+  static constexpr std::size_t kCounters = 4 * (kDigits + 1);
 
   // A radix sort of the heads, sixteen bits at a time from their end to their start; stable, so
-  // keys of equal heads keep their order.
-  static std::vector<Sorted> sortedByHeads(std::vector<Sorted> unsorted) {
-    constexpr std::size_t kDigits = std::size_t{1} << 16;
-    std::vector<std::uint32_t> starts(4 * (kDigits + 1), 0);
+  // keys of equal heads keep their order. `scratch` is as long as `items`; `starts` holds
+  // kCounters zeros.
+  static void sortByHeads(std::span<Sorted> items, std::span<Sorted> scratch,
+                          std::span<std::uint32_t> starts) {
     auto digitOf = [](const Sorted& sorted, int place) {
       return static_cast<std::size_t>((sorted.head >> (16 * place)) & (kDigits - 1));
     };
-    for (const Sorted& sorted : unsorted)
+    for (const Sorted& sorted : items)
       for (int place = 0; place < 4; ++place)
         ++starts[place * (kDigits + 1) + digitOf(sorted, place) + 1];
-    std::vector<Sorted> order(unsorted.size());
+    std::span<Sorted> from = items, to = scratch;
     for (int place = 0; place < 4; ++place) {
       std::uint32_t* start = &starts[place * (kDigits + 1)];
-      if (std::find(start, start + kDigits + 1, unsorted.size()) != start + kDigits + 1) continue;
+      if (std::find(start, start + kDigits + 1, items.size()) != start + kDigits + 1) continue;
       for (std::size_t digit = 0; digit < kDigits; ++digit) start[digit + 1] += start[digit];
-      for (const Sorted& sorted : unsorted) order[start[digitOf(sorted, place)]++] = sorted;
-      order.swap(unsorted);
+      for (const Sorted& sorted : from) to[start[digitOf(sorted, place)]++] = sorted;
+      std::swap(from, to);
     }
-    return unsorted;
+    if (from.data() != items.data()) std::copy(from.begin(), from.end(), items.begin());
+  }
+
+  // The heads sorted, then each run of equal heads by `before`; in parts of whole runs at once
+  // when there are many: a stable pass on the first sixteen bits gives each part its own heads.
+  template <typename Before>
+  static std::vector<Sorted> sortedInParts(std::vector<Sorted> items, Before before) {
+    std::vector<Sorted> scratch(items.size());
+    unsigned parts = partsFor(items.size(), kKeysPerSortPart);
+    std::vector<std::size_t> bounds{0, items.size()};
+    if (parts > 1) {
+      std::vector<std::size_t> starts(kDigits + 1, 0);
+      for (const Sorted& sorted : items) ++starts[(sorted.head >> 48) + 1];
+      for (std::size_t digit = 0; digit < kDigits; ++digit) starts[digit + 1] += starts[digit];
+      bounds = {0};
+      for (std::size_t digit = 1; digit < kDigits; ++digit)
+        if (starts[digit] >= items.size() / parts * bounds.size() && starts[digit] > bounds.back())
+          bounds.push_back(starts[digit]);
+      bounds.push_back(items.size());
+      for (const Sorted& sorted : items) scratch[starts[sorted.head >> 48]++] = sorted;
+      items.swap(scratch);
+    }
+    // The counters too are made here: a part's thread leaves nothing behind in its own arena.
+    std::vector<std::uint32_t> counters((bounds.size() - 1) * kCounters, 0);
+    auto sortPart = [&](unsigned part) {
+      std::span<Sorted> span(items.data() + bounds[part], bounds[part + 1] - bounds[part]);
+      sortByHeads(span, std::span<Sorted>(scratch.data() + bounds[part], span.size()),
+                  std::span<std::uint32_t>(counters.data() + part * kCounters, kCounters));
+      for (auto run = span.begin(); run != span.end();) {
+        auto end =
+            std::find_if(run, span.end(), [&](const Sorted& s) { return s.head != run->head; });
+        if (end - run > 1) std::sort(run, end, before);
+        run = end;
+      }
+    };
+    runInParts(static_cast<unsigned>(bounds.size() - 1), sortPart);
+    return items;
   }
 
   void sortKeys() {
@@ -119,13 +161,7 @@ class Builder {
       });
       order = std::move(unsorted);
     } else {
-      order = sortedByHeads(std::move(unsorted));
-      for (auto run = order.begin(); run != order.end();) {
-        auto end =
-            std::find_if(run, order.end(), [&](const Sorted& s) { return s.head != run->head; });
-        if (end - run > 1) std::sort(run, end, before);
-        run = end;
-      }
+      order = sortedInParts(std::move(unsorted), before);
     }
     sorted_.reserve(keys_.bytes.size());
     ends_.reserve(order.size() + 1);

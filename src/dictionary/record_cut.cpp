@@ -4,9 +4,8 @@
 #include <exception>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 
+#include "dictionary/parallel_parts.h"
 #include "runtime/files/field_reader.h"
 #include "state/errors.h"
 
@@ -15,7 +14,6 @@ namespace vx {
 namespace {
 
 constexpr std::size_t kBytesPerPiece = std::size_t{4} << 20;
-constexpr unsigned kMostPieces = 8;
 
 // The records that start from `from` until one starts at or past `stop`.
 struct CutPiece {
@@ -81,11 +79,7 @@ CutRecords settledOf(CutPiece piece) {
 
 }  // namespace
 
-unsigned cutPiecesFor(std::size_t bytes) {
-  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  return static_cast<unsigned>(
-      std::min<std::size_t>({cores, kMostPieces, bytes / kBytesPerPiece + 1}));
-}
+unsigned cutPiecesFor(std::size_t bytes) { return partsFor(bytes, kBytesPerPiece); }
 
 CutRecords cutRecords(std::string_view data, unsigned pieces) {
   if (data.size() > RecordPlace::kStartMask) raiseError(ErrorCode::OutOfMemory);
@@ -96,17 +90,7 @@ CutRecords cutRecords(std::string_view data, unsigned pieces) {
   starts.push_back(data.size());
 
   std::vector<CutPiece> cut(pieces);
-  std::vector<std::thread> threads;
-  for (unsigned i = 1; i < pieces; ++i) {
-    auto work = [&, i] { cut[i] = cutPiece(data, starts[i], starts[i + 1]); };
-    try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      work();
-    }
-  }
-  cut[0] = cutPiece(data, 0, starts[1]);
-  for (std::thread& thread : threads) thread.join();
+  runInParts(pieces, [&](unsigned i) { cut[i] = cutPiece(data, starts[i], starts[i + 1]); });
 
   for (unsigned i = 0; i < pieces; ++i) {
     if (i > 0 && cut[i].from != cut[i - 1].end)
