@@ -42,7 +42,8 @@ double residentBytesOf(pid_t pid) {
   return 0;
 }
 
-// One run of the program on the table in `data`, its index kept under `cacheHome`.
+// One run of the program on the table in `data`, its index kept under `cacheHome`; the program
+// is another build of it when VX_BENCH_PROGRAM names one.
 ProgramRun runProgram(const std::string& data, const std::string& cacheHome, bool resident) {
   int input[2], output[2];
   if (::pipe(input) != 0 || ::pipe(output) != 0) return {};
@@ -54,8 +55,9 @@ ProgramRun runProgram(const std::string& data, const std::string& cacheHome, boo
     ::close(input[1]);
     ::close(output[0]);
     ::setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
-    ::execl(VX_BINARY, "vx-dos", "--data", data.c_str(), "--sound", "off", "--charset", "UTF-8",
-            static_cast<char*>(nullptr));
+    const char* other = std::getenv("VX_BENCH_PROGRAM");
+    ::execl(other ? other : VX_BINARY, "vx-dos", "--data", data.c_str(), "--sound", "off",
+            "--charset", "UTF-8", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(input[0]);
