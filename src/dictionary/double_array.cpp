@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <numeric>
 #include <span>
 
 #include "dictionary/parallel_parts.h"
@@ -82,7 +83,7 @@ class Builder {
     for (int place = 0; place < 4; ++place) {
       std::uint32_t* start = &starts[place * (kDigits + 1)];
       if (std::find(start, start + kDigits + 1, items.size()) != start + kDigits + 1) continue;
-      for (std::size_t digit = 0; digit < kDigits; ++digit) start[digit + 1] += start[digit];
+      std::partial_sum(start, start + kDigits + 1, start);
       for (const Sorted& sorted : from) to[start[digitOf(sorted, place)]++] = sorted;
       std::swap(from, to);
     }
@@ -99,7 +100,7 @@ class Builder {
     if (parts > 1) {
       std::vector<std::size_t> starts(kDigits + 1, 0);
       for (const Sorted& sorted : items) ++starts[(sorted.head >> 48) + 1];
-      for (std::size_t digit = 0; digit < kDigits; ++digit) starts[digit + 1] += starts[digit];
+      std::partial_sum(starts.begin(), starts.end(), starts.begin());
       bounds = {0};
       for (std::size_t digit = 1; digit < kDigits; ++digit)
         if (starts[digit] >= items.size() / parts * bounds.size() && starts[digit] > bounds.back())

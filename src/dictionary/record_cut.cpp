@@ -64,19 +64,6 @@ void append(CutRecords& cut, CutPiece& piece) {
   cut.places.insert(cut.places.end(), piece.places.begin(), piece.places.end());
 }
 
-// Without the records after the last settled one.
-CutRecords settled(CutRecords records) {
-  records.keys.truncate(records.read.settledRecords);
-  records.places.resize(records.read.settledRecords);
-  return records;
-}
-
-CutRecords settledOf(CutPiece piece) {
-  CutRecords records{std::move(piece.keys), std::move(piece.places), {}};
-  if (piece.lastSettled) records.read = *piece.lastSettled;
-  return settled(std::move(records));
-}
-
 }  // namespace
 
 unsigned cutPiecesFor(std::size_t bytes) { return partsFor(bytes, kBytesPerPiece); }
@@ -97,18 +84,21 @@ CutRecords cutRecords(std::string_view data, unsigned pieces) {
       cut[i] = cutPiece(data, cut[i - 1].end, starts[i + 1]);
     if (cut[i].failure) std::rethrow_exception(cut[i].failure);
   }
-  if (pieces == 1) return settledOf(std::move(cut[0]));
-  CutRecords records;
-  std::size_t bytes = 0, count = 0;
-  for (const CutPiece& piece : cut) {
-    bytes += piece.keys.bytes.size();
-    count += piece.places.size();
+  // The first part's records are the start of the whole, the others follow them.
+  CutRecords records{std::move(cut[0].keys), std::move(cut[0].places), {}};
+  if (cut[0].lastSettled) records.read = *cut[0].lastSettled;
+  std::size_t bytes = records.keys.bytes.size(), count = records.places.size();
+  for (unsigned i = 1; i < pieces; ++i) {
+    bytes += cut[i].keys.bytes.size();
+    count += cut[i].places.size();
   }
   records.keys.bytes.reserve(bytes);
   records.keys.ends.reserve(count + 1);
   records.places.reserve(count);
-  for (CutPiece& piece : cut) append(records, piece);
-  return settled(std::move(records));
+  for (unsigned i = 1; i < pieces; ++i) append(records, cut[i]);
+  records.keys.truncate(records.read.settledRecords);
+  records.places.resize(records.read.settledRecords);
+  return records;
 }
 
 }  // namespace vx
