@@ -71,6 +71,11 @@ int TtyTerminal::columns() const {
   return size.ws_col;
 }
 
+std::size_t TtyTerminal::bytesInTerminal() const {
+  int waiting = 0;
+  return ioctl(fd_, FIONREAD, &waiting) == 0 ? static_cast<std::size_t>(waiting) : 0;
+}
+
 // A line feed typed while a command ran is the Enter key: the terminal's own mode turned its
 // carriage return into a line feed (ICRNL) as it came.
 ssize_t TtyTerminal::readByte(char& byte) {
@@ -171,8 +176,7 @@ TtyTerminal::Wake TtyTerminal::awaitBytes(EditorRenderer* renderer) {
       }
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-      int waiting = 0;
-      bytesWaiting_ = ioctl(fd_, FIONREAD, &waiting) == 0 ? static_cast<std::size_t>(waiting) : 0;
+      bytesWaiting_ = bytesInTerminal();
       if (auto wake = readWaitingByte()) return *wake;
     }
   }
@@ -246,8 +250,7 @@ std::optional<int> TtyTerminal::resume() {
   row_.clear();
   screen_.restoreColour();
   takeKeyboard();
-  int waiting = 0;
-  cookedBytes_ = ioctl(fd_, FIONREAD, &waiting) == 0 ? static_cast<std::size_t>(waiting) : 0;
+  cookedBytes_ = bytesInTerminal();
   if (!kind_.movesCursor) return std::nullopt;
   auto position = cursorPosition();
   if (!position) return std::nullopt;

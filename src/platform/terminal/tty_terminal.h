@@ -45,6 +45,8 @@ class TtyTerminal : public Terminal {
   std::optional<CursorPosition> cursorPosition();
   int columns() const;
   void enterRaw();
+  // The bytes the terminal holds that nobody has read yet.
+  std::size_t bytesInTerminal() const;
   ssize_t readByte(char& byte);
   void takeKeyboard();
   void releaseKeyboard();
