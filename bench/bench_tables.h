@@ -1,6 +1,9 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "state/big5_literal.h"
@@ -13,6 +16,20 @@ inline std::string tableDirectory(long records) {
   const char* root = std::getenv("VX_BENCH_TABLES");
   std::string base = root ? root : std::string(VX_SOURCE_DIR) + "/build/bench-tables";
   return base + "/" + std::to_string(records);
+}
+
+// Whether that table is there; a run without it is skipped, saying how to make it.
+inline bool haveTable(benchmark::State& run, long records) {
+  if (std::filesystem::exists(tableDirectory(records) + "/vx.dat")) return true;
+  run.SkipWithError("no table: run scripts/bench-tables.sh");
+  return false;
+}
+
+// The program the benchmarks start: this build's, or another build of it (an older one, say)
+// when VX_BENCH_PROGRAM names one.
+inline const char* programUnderTest() {
+  const char* other = std::getenv("VX_BENCH_PROGRAM");
+  return other ? other : VX_BINARY;
 }
 
 // A translation request of 255 bytes: English words and a Chinese sentence, as a user types them.

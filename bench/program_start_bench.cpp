@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_tables.h"
+
 extern char** environ;
 
 namespace vx::bench {
@@ -60,11 +62,9 @@ void BM_StartTrue(benchmark::State& run) { startAndWait(run, {"/bin/true"}, "");
 BENCHMARK(BM_StartTrue)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The program with the sample table, piped: its banner, the first prompt, the quit command.
-// VX_BENCH_PROGRAM names another build of it to time the same way, an older one say.
 void BM_StartProgramToThePromptAndOut(benchmark::State& run) {
-  const char* other = std::getenv("VX_BENCH_PROGRAM");
   startAndWait(run,
-               {other ? other : VX_BINARY, "--charset", "UTF-8", "--sound", "off", "--data",
+               {bench::programUnderTest(), "--charset", "UTF-8", "--sound", "off", "--data",
                 std::string(VX_SOURCE_DIR) + "/data"},
                "qvx-dos\n");
 }

@@ -42,8 +42,7 @@ double residentBytesOf(pid_t pid) {
   return 0;
 }
 
-// One run of the program on the table in `data`, its index kept under `cacheHome`; the program
-// is another build of it when VX_BENCH_PROGRAM names one.
+// One run of the program on the table in `data`, its index kept under `cacheHome`.
 ProgramRun runProgram(const std::string& data, const std::string& cacheHome, bool resident) {
   int input[2], output[2];
   if (::pipe(input) != 0 || ::pipe(output) != 0) return {};
@@ -55,8 +54,7 @@ ProgramRun runProgram(const std::string& data, const std::string& cacheHome, boo
     ::close(input[1]);
     ::close(output[0]);
     ::setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
-    const char* other = std::getenv("VX_BENCH_PROGRAM");
-    ::execl(other ? other : VX_BINARY, "vx-dos", "--data", data.c_str(), "--sound", "off",
+    ::execl(bench::programUnderTest(), "vx-dos", "--data", data.c_str(), "--sound", "off",
             "--charset", "UTF-8", static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -86,11 +84,8 @@ double indexBytes(const std::string& cacheHome) {
 }
 
 void programStart(benchmark::State& run, bool seenBefore) {
+  if (!bench::haveTable(run, run.range(0))) return;
   std::string table = bench::tableDirectory(run.range(0));
-  if (!fs::exists(table + "/vx.dat")) {
-    run.SkipWithError("no table: run scripts/bench-tables.sh");
-    return;
-  }
   testing::TempDirectory scratch;
   scratch.write("vx.dat", "");
   scratch.write("vx.ph", "\"\"\r\n");

@@ -38,10 +38,7 @@ struct NullScreen {
 
 // The 255-byte translation request answered and printed, with the word table of 10^6 records.
 void BM_TranslatePrintedToAUtf8Terminal(benchmark::State& run) {
-  if (!std::filesystem::exists(bench::tableDirectory(run.range(0)) + "/vx.dat")) {
-    run.SkipWithError("no table: run scripts/bench-tables.sh");
-    return;
-  }
+  if (!bench::haveTable(run, run.range(0))) return;
   testing::TempDirectory scratch;
   testing::CurrentDirectory moved(bench::tableDirectory(run.range(0)));
   NullScreen out;

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -91,54 +92,52 @@ std::size_t scanLine(Longest longestAt) {
   return matched;
 }
 
-bool haveTable(benchmark::State& run) {
-  if (std::filesystem::exists(bench::tableDirectory(kRecords) + "/vx.dat")) return true;
-  run.SkipWithError("no table: run scripts/bench-tables.sh");
-  return false;
+double millisecondsSince(std::chrono::steady_clock::time_point started) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+      .count();
+}
+
+// Times the walk over the line with `longestAt`; the checksum of what it found shows that every
+// trie found the same.
+template <typename Longest>
+void timeTheWalk(benchmark::State& run, Longest longestAt) {
+  std::size_t expected = scanLine(longestAt);
+  for (auto _ : run) benchmark::DoNotOptimize(scanLine(longestAt));
+  run.counters["checksum"] = static_cast<double>(expected);
 }
 
 void BM_OwnDoubleArray(benchmark::State& run) {
-  if (!haveTable(run)) return;
+  if (!bench::haveTable(run, kRecords)) return;
   const Keys& table = keys();
   auto started = std::chrono::steady_clock::now();
   BuiltTrie trie = buildDoubleArray(table.records);
-  run.counters["build_ms"] =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  run.counters["build_ms"] = millisecondsSince(started);
   run.counters["size_MiB"] = (trie.units.size() * sizeof(TrieUnit) +
                               trie.tails.size() * sizeof(TailRecord) + trie.tailBytes.size()) /
                              double(1 << 20);
   DoubleArray index(trie.units, trie.tails, trie.tailBytes, table.records.count());
-  std::size_t expected = scanLine(
-      [&](const Big5Text& line, std::size_t at) { return index.longestAt(line.bytes(), at); });
-  for (auto _ : run)
-    benchmark::DoNotOptimize(scanLine(
-        [&](const Big5Text& line, std::size_t at) { return index.longestAt(line.bytes(), at); }));
-  run.counters["checksum"] = static_cast<double>(expected);
+  timeTheWalk(
+      run, [&](const Big5Text& line, std::size_t at) { return index.longestAt(line.bytes(), at); });
 }
 BENCHMARK(BM_OwnDoubleArray)->Unit(benchmark::kMicrosecond);
 
 void BM_FullDoubleArray(benchmark::State& run) {
-  if (!haveTable(run)) return;
+  if (!bench::haveTable(run, kRecords)) return;
   const Keys& table = keys();
   auto started = std::chrono::steady_clock::now();
   bench::BuiltFullTrie trie = bench::buildFullDoubleArray(table.records);
-  run.counters["build_ms"] =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  run.counters["build_ms"] = millisecondsSince(started);
   run.counters["size_MiB"] =
       (trie.nodes.size() * sizeof(bench::FullTrieNode) + trie.entries.size() * 4) / double(1 << 20);
   bench::FullDoubleArray index(trie.nodes, trie.entries);
-  std::size_t expected = scanLine(
-      [&](const Big5Text& line, std::size_t at) { return index.longestAt(line.bytes(), at); });
-  for (auto _ : run)
-    benchmark::DoNotOptimize(scanLine(
-        [&](const Big5Text& line, std::size_t at) { return index.longestAt(line.bytes(), at); }));
-  run.counters["checksum"] = static_cast<double>(expected);
+  timeTheWalk(
+      run, [&](const Big5Text& line, std::size_t at) { return index.longestAt(line.bytes(), at); });
 }
 BENCHMARK(BM_FullDoubleArray)->Unit(benchmark::kMicrosecond);
 
 #ifdef VX_HAVE_MARISA
 void BM_Marisa(benchmark::State& run) {
-  if (!haveTable(run)) return;
+  if (!bench::haveTable(run, kRecords)) return;
   const Keys& table = keys();
   auto started = std::chrono::steady_clock::now();
   marisa::Keyset keyset;
@@ -147,8 +146,7 @@ void BM_Marisa(benchmark::State& run) {
   trie.build(keyset);
   std::vector<std::uint32_t> entryOf(trie.num_keys());
   for (std::size_t i = 0; i < keyset.size(); ++i) entryOf[keyset[i].id()] = table.entries[i];
-  run.counters["build_ms"] =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  run.counters["build_ms"] = millisecondsSince(started);
   run.counters["size_MiB"] = (trie.io_size() + entryOf.size() * 4) / double(1 << 20);
   marisa::Agent agent;
   auto longestAt = [&](const Big5Text& line, std::size_t at) {
@@ -158,16 +156,14 @@ void BM_Marisa(benchmark::State& run) {
       best = {static_cast<std::uint32_t>(agent.key().length()), entryOf[agent.key().id()]};
     return best;
   };
-  std::size_t expected = scanLine(longestAt);
-  for (auto _ : run) benchmark::DoNotOptimize(scanLine(longestAt));
-  run.counters["checksum"] = static_cast<double>(expected);
+  timeTheWalk(run, longestAt);
 }
 BENCHMARK(BM_Marisa)->Unit(benchmark::kMicrosecond);
 #endif
 
 #ifdef VX_HAVE_DATRIE
 void BM_Datrie(benchmark::State& run) {
-  if (!haveTable(run)) return;
+  if (!bench::haveTable(run, kRecords)) return;
   const Keys& table = keys();
   auto started = std::chrono::steady_clock::now();
   // Bytes 0 to 255 as the characters 1 to 256: the library ends its keys with 0.
@@ -182,8 +178,7 @@ void BM_Datrie(benchmark::State& run) {
     key.push_back(0);
     trie_store(trie, key.data(), static_cast<TrieData>(table.entries[i]));
   }
-  run.counters["build_ms"] =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  run.counters["build_ms"] = millisecondsSince(started);
   std::string file = std::filesystem::temp_directory_path() / "vx-bench-datrie";
   trie_save(trie, file.c_str());
   run.counters["size_MiB"] = std::filesystem::file_size(file) / double(1 << 20);
@@ -200,9 +195,7 @@ void BM_Datrie(benchmark::State& run) {
     }
     return best;
   };
-  std::size_t expected = scanLine(longestAt);
-  for (auto _ : run) benchmark::DoNotOptimize(scanLine(longestAt));
-  run.counters["checksum"] = static_cast<double>(expected);
+  timeTheWalk(run, longestAt);
   trie_state_free(state);
   trie_free(trie);
 }
@@ -211,7 +204,7 @@ BENCHMARK(BM_Datrie)->Unit(benchmark::kMicrosecond);
 
 #ifdef VX_HAVE_DARTS
 void BM_Darts(benchmark::State& run) {
-  if (!haveTable(run)) return;
+  if (!bench::haveTable(run, kRecords)) return;
   const Keys& table = keys();
   auto started = std::chrono::steady_clock::now();
   std::vector<const char*> texts;
@@ -224,8 +217,7 @@ void BM_Darts(benchmark::State& run) {
   }
   Darts::DoubleArray trie;
   trie.build(texts.size(), texts.data(), lengths.data(), values.data());
-  run.counters["build_ms"] =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  run.counters["build_ms"] = millisecondsSince(started);
   run.counters["size_MiB"] = trie.size() * trie.unit_size() / double(1 << 20);
   Darts::DoubleArray::result_pair_type found[256];
   auto longestAt = [&](const Big5Text& line, std::size_t at) {
@@ -235,9 +227,7 @@ void BM_Darts(benchmark::State& run) {
     return KeyMatch{static_cast<std::uint32_t>(last.length),
                     static_cast<std::uint32_t>(last.value)};
   };
-  std::size_t expected = scanLine(longestAt);
-  for (auto _ : run) benchmark::DoNotOptimize(scanLine(longestAt));
-  run.counters["checksum"] = static_cast<double>(expected);
+  timeTheWalk(run, longestAt);
 }
 BENCHMARK(BM_Darts)->Unit(benchmark::kMicrosecond);
 #endif

@@ -22,12 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool haveTable(benchmark::State& run, long records) {
-  if (fs::exists(bench::tableDirectory(records) + "/vx.dat")) return true;
-  run.SkipWithError("no table: run scripts/bench-tables.sh");
-  return false;
-}
-
 // A run started on a table, with its index kept in a cache of its own.
 struct LoadedTable {
   explicit LoadedTable(long records, const std::string& cache)
@@ -43,7 +37,7 @@ struct LoadedTable {
 std::string cacheOf(const testing::TempDirectory& scratch) { return scratch.path() + "/cache"; }
 
 void BM_Translate(benchmark::State& run) {
-  if (!haveTable(run, run.range(0))) return;
+  if (!bench::haveTable(run, run.range(0))) return;
   testing::TempDirectory scratch;
   LoadedTable table(run.range(0), cacheOf(scratch));
   const Big5Text& line = bench::requestLine();
@@ -63,7 +57,7 @@ BENCHMARK(BM_Translate)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_TranslateByPlainScan(benchmark::State& run) {
-  if (!haveTable(run, run.range(0))) return;
+  if (!bench::haveTable(run, run.range(0))) return;
   testing::TempDirectory scratch;
   LoadedTable table(run.range(0), cacheOf(scratch));
   std::vector<Big5Text> keys;
@@ -84,7 +78,7 @@ BENCHMARK(BM_TranslateByPlainScan)
 // process for its memory.
 void startUp(benchmark::State& run, bool seenBefore) {
   long records = run.range(0);
-  if (!haveTable(run, records)) return;
+  if (!bench::haveTable(run, records)) return;
   testing::TempDirectory scratch;
   std::string cache = cacheOf(scratch);
   testing::CurrentDirectory moved(bench::tableDirectory(records));
@@ -129,7 +123,7 @@ BENCHMARK(BM_StartSeenBefore)
 // A teaching command on a copy of the table, from the bracket pair to the new word usable.
 void BM_Teach(benchmark::State& run) {
   long records = run.range(0);
-  if (!haveTable(run, records)) return;
+  if (!bench::haveTable(run, records)) return;
   testing::TempDirectory copy;
   fs::copy(bench::tableDirectory(records) + "/vx.dat", copy.path() + "/vx.dat");
   fs::copy(bench::tableDirectory(records) + "/vx.ph", copy.path() + "/vx.ph");
@@ -157,7 +151,7 @@ BENCHMARK(BM_Teach)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(
 
 // The load as the channels read it, record after record: how the table was loaded before.
 void BM_LoadByChannelReads(benchmark::State& run) {
-  if (!haveTable(run, run.range(0))) return;
+  if (!bench::haveTable(run, run.range(0))) return;
   std::string path = bench::tableDirectory(run.range(0)) + "/vx.dat";
   for (auto _ : run) benchmark::DoNotOptimize(testing::readReferenceTable(path));
 }
@@ -179,7 +173,7 @@ std::string fileBytes(const std::string& path) {
 
 // The floors: reading the file as cat does, and reading it whole and cutting it into records.
 void BM_ReadFile(benchmark::State& run) {
-  if (!haveTable(run, run.range(0))) return;
+  if (!bench::haveTable(run, run.range(0))) return;
   std::string path = bench::tableDirectory(run.range(0)) + "/vx.dat";
   std::string buffer(std::size_t{128} << 10, '\0');
   for (auto _ : run) {
@@ -196,7 +190,7 @@ BENCHMARK(BM_ReadFile)
     ->Unit(benchmark::kMillisecond);
 
 void BM_CutIntoRecords(benchmark::State& run) {
-  if (!haveTable(run, run.range(0))) return;
+  if (!bench::haveTable(run, run.range(0))) return;
   std::string path = bench::tableDirectory(run.range(0)) + "/vx.dat";
   for (auto _ : run) {
     std::string bytes = fileBytes(path);
