@@ -14,6 +14,7 @@
 
 #include "dictionary/compiled_index.h"
 #include "dictionary/content_hash.h"
+#include "runtime/files/private_directory.h"
 
 namespace vx {
 
@@ -27,15 +28,6 @@ constexpr std::time_t kUnlockedTemporaryAge = 3600;
 bool ownedAndClosed(const struct stat& info) {
   return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
          (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-// Makes `directory` and the directories above it that are missing.
-bool makeDirectories(const std::string& directory) {
-  for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
-    std::string part = directory.substr(0, slash);
-    if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) return true;
-  }
 }
 
 // Index files are named by sixteen hex digits and ".idx"; the files they are written to first
@@ -96,7 +88,7 @@ std::optional<IndexCache> IndexCache::at(const std::string& directory, bool make
   if (directory.empty()) return std::nullopt;
   struct stat info;
   if (::stat(directory.c_str(), &info) != 0) {
-    if (!make || !makeDirectories(directory) || ::stat(directory.c_str(), &info) != 0)
+    if (!make || !makePrivateDirectories(directory) || ::stat(directory.c_str(), &info) != 0)
       return std::nullopt;
   }
   if (!ownedAndClosed(info)) return std::nullopt;

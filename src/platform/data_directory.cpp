@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "runtime/files/private_directory.h"
+
 namespace vx {
 
 namespace {
@@ -94,24 +96,6 @@ bool copyNewFile(const std::string& from, const std::string& to) {
 
 std::string problemWith(const std::string& what) {
   return "vx-dos: " + what + ": " + std::strerror(errno);
-}
-
-// The directories of the user's own data that are missing, made for the user alone (as the XDG
-// base directory rules ask, whatever the umask); those already there keep their modes.
-bool makePrivateDirectories(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    std::string part = path.substr(0, slash);
-    struct stat info;
-    if (::stat(part.c_str(), &info) == 0) {
-      if (!S_ISDIR(info.st_mode)) {
-        errno = ENOTDIR;
-        return false;
-      }
-    } else if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      return false;
-    }
-    if (slash == std::string::npos) return true;
-  }
 }
 
 // Gives the user's directory the sample's files it lacks; a line saying why when that fails.

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "runtime/files/private_directory.h"
+
 namespace vx {
 
 namespace {
@@ -19,16 +21,6 @@ namespace {
 constexpr std::size_t kSlack = 100;
 // Runs that rewrite the file one after another while this one waits for it.
 constexpr int kOpenAttempts = 10;
-
-// The history is the user's alone: the directories made for it are theirs only.
-bool makeDirectoriesAbove(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
-    std::string directory = path.substr(0, slash);
-    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  return true;
-}
 
 bool readAll(int fd, std::string& text) {
   text.clear();
@@ -98,7 +90,8 @@ void LineHistory::read() {
     problem_ = "vx-dos: no home directory to keep the history in";
     return;
   }
-  int fd = makeDirectoriesAbove(path_) ? openLocked(path_) : -1;
+  // The history is the user's alone: the directories made for it are theirs only.
+  int fd = makePrivateDirectoriesAbove(path_) ? openLocked(path_) : -1;
   std::string text;
   if (fd < 0 || !readAll(fd, text)) {
     problem_ = "vx-dos: cannot keep the history in " + path_ + ": " + std::strerror(errno);
