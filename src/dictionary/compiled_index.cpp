@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "index_format.h"
+#include "runtime/files/file_modes.h"
 
 namespace vx {
 
@@ -42,13 +43,6 @@ std::string_view bytesOf(std::span<const T> items) {
 template <typename T>
 std::span<const T> arrayAt(const char* file, std::uint64_t offset, std::uint64_t count) {
   return {reinterpret_cast<const T*>(file + offset), static_cast<std::size_t>(count)};
-}
-
-// The mode the umask leaves a new file, as open(2) would give it.
-mode_t modeAfterUmask() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
 }
 
 }  // namespace
@@ -178,7 +172,7 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::savedAs(const IndexHeader& h
   int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return nullptr;
   ::flock(fd, LOCK_EX);
-  bool written = ::fchmod(fd, modeAfterUmask()) == 0 && writeTo(fd, header) && ::fsync(fd) == 0 &&
+  bool written = ::fchmod(fd, newFileMode()) == 0 && writeTo(fd, header) && ::fsync(fd) == 0 &&
                  ::rename(temporary.c_str(), path.c_str()) == 0;
   if (!written) ::unlink(temporary.c_str());
   std::shared_ptr<const CompiledIndex> index = written ? mapped(fd, header.table.size) : nullptr;

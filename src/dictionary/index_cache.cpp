@@ -14,7 +14,7 @@
 
 #include "dictionary/compiled_index.h"
 #include "dictionary/content_hash.h"
-#include "runtime/files/private_directory.h"
+#include "runtime/files/file_modes.h"
 
 namespace vx {
 

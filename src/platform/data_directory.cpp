@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "runtime/files/private_directory.h"
+#include "runtime/files/file_modes.h"
 
 namespace vx {
 
@@ -63,13 +63,6 @@ bool copyBytes(int from, int to) {
       done += put;
     }
   }
-}
-
-// The mode open() would give a new file: mkstemp's is 0600 whatever the user's umask says.
-mode_t newFileMode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
 }
 
 // Copies `from` to `to` through a temporary file linked into place, so that a run starting at the

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "runtime/files/private_directory.h"
+#include "runtime/files/file_modes.h"
 
 namespace vx {
 

@@ -1,10 +1,16 @@
-#include "runtime/files/private_directory.h"
+#include "runtime/files/file_modes.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 
 namespace vx {
+
+mode_t newFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
 
 bool makePrivateDirectories(const std::string& path) {
   for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
