@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/files/file_access.h"
 #include "state/errors.h"
 
 namespace vx {
@@ -39,19 +40,6 @@ std::string apply(std::string_view name, std::string_view value, HostOptions& op
   return {};
 }
 
-// Nothing when the file cannot be read; `errno` then says why.
-std::optional<std::string> contentsOf(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) return text;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
 }  // namespace
 
 std::optional<HostOptions> applyConfigText(std::string_view text, HostOptions options,
@@ -78,14 +66,15 @@ HostOptions readConfigFile(const std::string& path) {
   if (path.empty()) return {};
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) return {};
-  std::optional<std::string> text = fd < 0 ? std::nullopt : contentsOf(fd);
+  std::string text;
+  bool read = fd >= 0 && readWholeFile(fd, text);
   int error = errno;
   if (fd >= 0) ::close(fd);
   std::string problem;
-  if (!text) problem = "cannot read " + path + ": " + std::strerror(error);
-  auto options = text ? applyConfigText(*text, HostOptions{}, problem) : std::nullopt;
+  if (!read) problem = "cannot read " + path + ": " + std::strerror(error);
+  auto options = read ? applyConfigText(text, HostOptions{}, problem) : std::nullopt;
   if (options) return *options;
-  if (text) problem = path + ":" + problem;
+  if (read) problem = path + ":" + problem;
   throw StartupFailure{StartupFailure::Kind::CommandLine, "vx-dos: " + problem + "\n"};
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "runtime/files/file_access.h"
 #include "runtime/files/file_modes.h"
 
 namespace vx {
@@ -21,18 +22,6 @@ namespace {
 constexpr std::size_t kSlack = 100;
 // Runs that rewrite the file one after another while this one waits for it.
 constexpr int kOpenAttempts = 10;
-
-bool readAll(int fd, std::string& text) {
-  text.clear();
-  char buffer[65536];
-  for (off_t at = 0;;) {
-    ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return got == 0;
-    text.append(buffer, static_cast<std::size_t>(got));
-    at += got;
-  }
-}
 
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -93,7 +82,7 @@ void LineHistory::read() {
   // The history is the user's alone: the directories made for it are theirs only.
   int fd = makePrivateDirectoriesAbove(path_) ? openLocked(path_) : -1;
   std::string text;
-  if (fd < 0 || !readAll(fd, text)) {
+  if (fd < 0 || !readWholeFile(fd, text)) {
     problem_ = "vx-dos: cannot keep the history in " + path_ + ": " + std::strerror(errno);
     if (fd >= 0) ::close(fd);
     return;
@@ -120,7 +109,7 @@ void LineHistory::add(const Big5Text& line) {
 void LineHistory::append(const std::string& text) {
   int fd = openLocked(path_);
   std::string held;
-  bool kept = fd >= 0 && readAll(fd, held);
+  bool kept = fd >= 0 && readWholeFile(fd, held);
   std::vector<std::string_view> lines = linesOf(held);
   // Another run may have kept the same line a moment ago.
   if (kept && !lines.empty() && lines.back() == text) {

@@ -49,4 +49,16 @@ std::string readBytes(int fd, std::uint64_t from, std::size_t count) {
   return bytes;
 }
 
+bool readWholeFile(int fd, std::string& text) {
+  text.clear();
+  char buffer[65536];
+  for (off_t at = 0;;) {
+    ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got == 0;
+    text.append(buffer, static_cast<std::size_t>(got));
+    at += got;
+  }
+}
+
 }  // namespace vx

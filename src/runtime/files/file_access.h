@@ -32,5 +32,8 @@ FileStamp stampOf(int fd);
 std::size_t readAt(int fd, std::uint64_t from, char* into, std::size_t count);
 // Up to `count` bytes of an open file from byte `from`, read the same way.
 std::string readBytes(int fd, std::uint64_t from, std::size_t count);
+// All of an open file from its start into `text`; false where a read fails, `errno` then saying
+// why (not the run's error: for the program's own files, which may fail without ending it).
+bool readWholeFile(int fd, std::string& text);
 
 }  // namespace vx
