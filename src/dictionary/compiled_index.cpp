@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "index_format.h"
+#include "runtime/files/file_access.h"
 #include "runtime/files/file_modes.h"
 
 namespace vx {
@@ -24,16 +25,6 @@ static_assert(sizeof(IndexHeader) % 8 == 0 && sizeof(TrieUnit) == 8 && sizeof(Ta
               sizeof(RecordPlace) == 8);
 
 constexpr std::uint64_t kMostCount = std::uint64_t{1} << 40;
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
-}
 
 template <typename T>
 std::string_view bytesOf(std::span<const T> items) {
@@ -147,7 +138,7 @@ bool CompiledIndex::writeTo(int fd, const IndexHeader& header) const {
   for (std::string_view piece :
        {std::string_view(reinterpret_cast<const char*>(&header), sizeof header), bytesOf(units_),
         bytesOf(records_), bytesOf(tails_), tailBytes_, path_})
-    if (!writeAll(fd, piece)) return false;
+    if (!writeWholly(fd, piece)) return false;
   return true;
 }
 

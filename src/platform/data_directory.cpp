@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "runtime/files/file_access.h"
 #include "runtime/files/file_modes.h"
 
 namespace vx {
@@ -56,12 +57,7 @@ bool copyBytes(int from, int to) {
     ssize_t got = ::read(from, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return got == 0;
-    for (ssize_t done = 0; done < got;) {
-      ssize_t put = ::write(to, buffer + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) return false;
-      done += put;
-    }
+    if (!writeWholly(to, std::string_view(buffer, static_cast<std::size_t>(got)))) return false;
   }
 }
 

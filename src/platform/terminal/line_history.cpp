@@ -23,16 +23,6 @@ constexpr std::size_t kSlack = 100;
 // Runs that rewrite the file one after another while this one waits for it.
 constexpr int kOpenAttempts = 10;
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
-}
-
 // The last line's end, when it has one, ends it; it starts no line.
 std::vector<std::string_view> linesOf(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -117,7 +107,7 @@ void LineHistory::append(const std::string& text) {
     return;
   }
   std::string record = (held.empty() || held.back() == '\n' ? "" : "\n") + text + "\n";
-  if (kept && !writeAll(fd, record)) {
+  if (kept && !writeWholly(fd, record)) {
     int error = errno;
     [[maybe_unused]] int truncated = ::ftruncate(fd, static_cast<off_t>(held.size()));
     errno = error;
@@ -142,7 +132,7 @@ void LineHistory::keepNewestInFile(const std::string& held) {
   std::string temporary = path_ + ".XXXXXX";
   int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return;
-  bool written = writeAll(fd, kept) && ::fsync(fd) == 0;
+  bool written = writeWholly(fd, kept) && ::fsync(fd) == 0;
   ::close(fd);
   if (!written || ::rename(temporary.c_str(), path_.c_str()) != 0) ::unlink(temporary.c_str());
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vx {
 
@@ -35,5 +36,7 @@ std::string readBytes(int fd, std::uint64_t from, std::size_t count);
 // All of an open file from its start into `text`; false where a read fails, `errno` then saying
 // why (not the run's error: for the program's own files, which may fail without ending it).
 bool readWholeFile(int fd, std::string& text);
+// Writes all of `bytes` where the file stands; false, `errno` saying why, where it cannot.
+bool writeWholly(int fd, std::string_view bytes);
 
 }  // namespace vx
