@@ -8,7 +8,7 @@
 #include "bench_tables.h"
 #include "dictionary/word_table.h"
 #include "dispatch/dispatcher.h"
-#include "platform/charset.h"
+#include "platform/text/charset.h"
 #include "platform/terminal/editor_renderer.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/line_editor.h"

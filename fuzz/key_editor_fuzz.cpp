@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/charset.h"
+#include "platform/text/charset.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/line_editor.h"
 #include "runtime/screen/terminal.h"

@@ -8,14 +8,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/config_file.h"
-#include "platform/data_directory.h"
-#include "platform/host_options.h"
-#include "platform/locale_text.h"
+#include "platform/setup/config_file.h"
+#include "platform/setup/data_directory.h"
+#include "platform/setup/host_options.h"
+#include "platform/text/locale_text.h"
 #include "platform/sound/sound_choice.h"
-#include "platform/standard_descriptors.h"
+#include "platform/setup/standard_descriptors.h"
 #include "platform/system_clock.h"
-#include "platform/system_shell.h"
+#include "platform/shell/system_shell.h"
 #include "platform/terminal/host_terminal.h"
 #include "platform/terminal/line_history.h"
 #include "platform/terminal/terminal_signals.h"

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "platform/system_shell.h"
+#include "platform/shell/system_shell.h"
 #include "prompt/run_program.h"
 #include "runtime/files/channels.h"
 #include "runtime/screen/console.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foreign_characters.h"
+#include "platform/text/foreign_characters.h"
 #include "state/big5_literal.h"
 #include "support/big5_bytes.h"
 #include "support/program_run.h"

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host_options.h"
+#include "platform/setup/host_options.h"
 #include "state/big5_literal.h"
 #include "support/big5_bytes.h"
 #include "support/program_run.h"

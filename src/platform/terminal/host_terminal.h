@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/charset.h"
+#include "platform/text/charset.h"
 #include "platform/terminal/line_history.h"
 #include "platform/terminal/screen_output.h"
 #include "runtime/screen/terminal.h"

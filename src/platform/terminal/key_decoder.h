@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/charset.h"
+#include "platform/text/charset.h"
 #include "platform/terminal/key.h"
 
 namespace vx {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/charset.h"
+#include "platform/text/charset.h"
 #include "state/big5_text.h"
 
 namespace vx {

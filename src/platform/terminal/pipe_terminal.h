@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/charset.h"
+#include "platform/text/charset.h"
 #include "platform/terminal/screen_output.h"
 #include "platform/terminal/terminal_signals.h"
 #include "runtime/screen/terminal.h"

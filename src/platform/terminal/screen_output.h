@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/charset.h"
+#include "platform/text/charset.h"
 #include "runtime/screen/control_bytes.h"
 
 namespace vx {

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/directory_report.h"
+#include "platform/shell/directory_report.h"
 #include "platform/terminal/raw_mode.h"
 #include "state/ending_signal.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "platform/charset.h"
+#include "platform/text/charset.h"
 #include "platform/terminal/editor_renderer.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/line_history.h"

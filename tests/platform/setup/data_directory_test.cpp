@@ -1,4 +1,4 @@
-#include "platform/data_directory.h"
+#include "platform/setup/data_directory.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

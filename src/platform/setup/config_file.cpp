@@ -1,4 +1,4 @@
-#include "platform/config_file.h"
+#include "platform/setup/config_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/system_shell.h"
+#include "platform/shell/system_shell.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -14,8 +14,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/command_wait.h"
-#include "platform/directory_report.h"
+#include "platform/shell/command_wait.h"
+#include "platform/shell/directory_report.h"
 #include "runtime/signals_ignored.h"
 #include "state/errors.h"
 

@@ -1,4 +1,4 @@
-#include "platform/system_shell.h"
+#include "platform/shell/system_shell.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

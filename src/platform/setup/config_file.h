@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host_options.h"
+#include "platform/setup/host_options.h"
 
 namespace vx {
 

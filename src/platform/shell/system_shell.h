@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/locale_text.h"
+#include "platform/text/locale_text.h"
 #include "runtime/shell.h"
 
 namespace vx {

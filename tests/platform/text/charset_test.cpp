@@ -1,4 +1,4 @@
-#include "platform/charset.h"
+#include "platform/text/charset.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -7,7 +7,7 @@
 #include <cwchar>
 #include <random>
 
-#include "platform/iconv_codec.h"
+#include "platform/text/iconv_codec.h"
 #include "state/big5_literal.h"
 #include "state/big5_unicode.h"
 #include "support/big5_bytes.h"

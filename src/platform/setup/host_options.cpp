@@ -1,4 +1,4 @@
-#include "platform/host_options.h"
+#include "platform/setup/host_options.h"
 
 #include <optional>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "platform/directory_report.h"
+#include "platform/shell/directory_report.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/foreign_characters.h"
-#include "platform/iconv_codec.h"
+#include "platform/text/foreign_characters.h"
+#include "platform/text/iconv_codec.h"
 #include "state/big5_text.h"
 
 namespace vx {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <csignal>
 
-#include "platform/directory_report.h"
+#include "platform/shell/directory_report.h"
 
 namespace vx {
 

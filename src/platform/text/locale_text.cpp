@@ -1,4 +1,4 @@
-#include "platform/locale_text.h"
+#include "platform/text/locale_text.h"
 
 #include <langinfo.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/charset.h"
-#include "platform/foreign_characters.h"
+#include "platform/text/charset.h"
+#include "platform/text/foreign_characters.h"
 #include "state/big5_text.h"
 
 namespace vx {

@@ -1,4 +1,4 @@
-#include "platform/iconv_codec.h"
+#include "platform/text/iconv_codec.h"
 
 #include <iconv.h>
 

@@ -1,4 +1,4 @@
-#include "platform/command_wait.h"
+#include "platform/shell/command_wait.h"
 
 #include <sys/select.h>
 #include <sys/wait.h>

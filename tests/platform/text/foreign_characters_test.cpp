@@ -1,10 +1,10 @@
-#include "platform/foreign_characters.h"
+#include "platform/text/foreign_characters.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "platform/iconv_codec.h"
+#include "platform/text/iconv_codec.h"
 
 namespace vx {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/foreign_characters.h"
+#include "platform/text/foreign_characters.h"
 
 namespace vx {
 
