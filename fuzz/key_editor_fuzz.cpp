@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/text/charset.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/line_editor.h"
+#include "platform/text/charset.h"
 #include "runtime/screen/terminal.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/text/charset.h"
 #include "platform/terminal/line_history.h"
 #include "platform/terminal/screen_output.h"
+#include "platform/text/charset.h"
 #include "runtime/screen/terminal.h"
 
 namespace vx {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/text/charset.h"
 #include "platform/terminal/key.h"
+#include "platform/text/charset.h"
 
 namespace vx {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/text/charset.h"
 #include "platform/terminal/screen_output.h"
 #include "platform/terminal/terminal_signals.h"
+#include "platform/text/charset.h"
 #include "runtime/screen/terminal.h"
 
 namespace vx {

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 
-#include "platform/text/charset.h"
 #include "platform/terminal/editor_renderer.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/line_history.h"
@@ -12,6 +11,7 @@
 #include "platform/terminal/screen_output.h"
 #include "platform/terminal/terminal_kind.h"
 #include "platform/terminal/terminal_signals.h"
+#include "platform/text/charset.h"
 #include "runtime/screen/terminal.h"
 
 namespace vx {
