@@ -5,8 +5,8 @@
 #include <ctime>
 #include <thread>
 
+#include "host/ending_signal.h"
 #include "platform/sound/ending_wait.h"
-#include "state/ending_signal.h"
 
 namespace vx {
 
@@ -27,7 +27,7 @@ Clock::Instant SystemClock::now() {
 
 bool SystemClock::sleepUntil(Instant end) {
   for (;;) {
-    if (endingSignalNoted()) return false;
+    if (host::endingSignalNoted()) return false;
     const Instant now = this->now();
     if (now >= end) return true;
     const Duration hostTime = (end - now + Duration(rate_ - 1)) / rate_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "state/ending_signal.h"
+#include "host/ending_signal.h"
 #include "state/errors.h"
 
 namespace vx {
@@ -198,7 +198,7 @@ void MusicPlayer::playMusic(const Big5Text& music) {
   std::vector<Tone> queue = parseMusic(music, settings_);
   sink_.play(queue, settings_.foreground);
   // A signal that cut the tune short ends the run right here.
-  if (int signal = endingSignalNoted()) throw RunSignalled{signal};
+  if (int signal = host::endingSignalNoted()) throw RunSignalled{signal};
 }
 
 }  // namespace vx

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "state/ending_signal.h"
+#include "host/ending_signal.h"
 
 namespace vx {
 
@@ -55,7 +55,7 @@ void CommandWait::await(const DirectoryReport* report, const timespec* limit) {
 int CommandWait::untilEnded(pid_t child, DirectoryReport* report) {
   for (;;) {
     if (reaped(child, report)) return 0;
-    if (int signal = endingSignalNoted()) return signal;
+    if (int signal = host::endingSignalNoted()) return signal;
     await(report, nullptr);
   }
 }

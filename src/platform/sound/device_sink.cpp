@@ -196,7 +196,7 @@ void DeviceToneSink::play(const std::vector<Tone>& queue, bool foreground) {
                         std::chrono::duration_cast<Clock::Duration>((length + tail) * kSlowPace);
   bool done = waitUnlessEnding(clock_, playback->changed, lock, deadline,
                                [&] { return playback->stage == Playback::Stage::Done; });
-  if (!done && endingSignalNoted()) return;  // the run ends, and its stop closes the device
+  if (!done && host::endingSignalNoted()) return;  // the run ends, and its stop closes the device
   current_.reset();
   if (!done) {
     playback->stopAsked = true;

@@ -5,8 +5,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "host/ending_signal.h"
 #include "runtime/clock.h"
-#include "state/ending_signal.h"
 
 namespace vx {
 
@@ -20,7 +20,7 @@ template <class Done>
 bool waitUnlessEnding(Clock& clock, std::condition_variable& changed,
                       std::unique_lock<std::mutex>& lock, Clock::Instant deadline, Done done) {
   for (;;) {
-    if (endingSignalNoted()) return false;
+    if (host::endingSignalNoted()) return false;
     const Clock::Instant now = clock.now();
     const Clock::Instant until = std::min(deadline, now + kEndingCheck);
     if (changed.wait_for(lock, until - now, done)) return true;

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <csignal>
 
+#include "host/ending_signal.h"
 #include "platform/shell/directory_report.h"
 #include "platform/terminal/raw_mode.h"
-#include "state/ending_signal.h"
 
 namespace vx {
 
@@ -36,7 +36,7 @@ bool installed[kSignalLimit];
 
 void passOn(int signal) {
   if (signal == SIGINT && commandRunning) return;
-  if (signal == SIGTERM || signal == SIGHUP) noteEndingSignal(signal);
+  if (signal == SIGTERM || signal == SIGHUP) host::noteEndingSignal(signal);
   int savedErrno = errno;
   auto note = static_cast<unsigned char>(signal);
   [[maybe_unused]] ssize_t written = ::write(wakePipe[1], &note, 1);

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "state/ending_signal.h"
+#include "host/ending_signal.h"
 #include "state/errors.h"
 
 namespace vx {
@@ -30,7 +30,7 @@ void sayLocksRefused(int error) {
 }
 
 void endIfSignalled(int fd) {
-  if (int signal = endingSignalNoted()) {
+  if (int signal = host::endingSignalNoted()) {
     ::close(fd);
     throw RunSignalled{signal};
   }

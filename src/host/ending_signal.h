@@ -1,6 +1,6 @@
 #pragma once
 
-namespace vx {
+namespace vx::host {
 
 // SIGTERM or SIGHUP, once one has asked the run to end: noted by the signal's handler, so that a
 // wait that can last (a tune's) gives up at once and the run ends through RunSignalled.
@@ -8,4 +8,4 @@ void noteEndingSignal(int signal);
 // The signal noted, 0 while none came.
 int endingSignalNoted();
 
-}  // namespace vx
+}  // namespace vx::host

@@ -1,8 +1,8 @@
-#include "state/ending_signal.h"
+#include "host/ending_signal.h"
 
 #include <csignal>
 
-namespace vx {
+namespace vx::host {
 
 namespace {
 volatile std::sig_atomic_t noted = 0;
@@ -14,4 +14,4 @@ void noteEndingSignal(int signal) {
 
 int endingSignalNoted() { return noted; }
 
-}  // namespace vx
+}  // namespace vx::host
