@@ -2,12 +2,22 @@
 
 #include "runtime/numbers.h"
 #include "runtime/screen/console.h"
+#include "state/big5_literal.h"
 
 namespace vx {
 
 namespace {
 
-const MoodPhrase kMoodPhraseTable[] = {
+// The dispatcher routes a line to the mood replies where one of these phrases stands, those
+// marked `afterGreeting` only once the program has been greeted; the replies then answer every
+// phrase found there, marked or not.
+struct MoodPhrase {
+  Big5Literal phrase;
+  Big5Literal reply;
+  bool afterGreeting;
+};
+
+const MoodPhrase kMoodPhrases[] = {
     {"我不好"_big5, "為何ㄋ..?"_big5, false},
     {"我當然好"_big5, "真的喔."_big5, false},
     {"我很好"_big5, "嗯..."_big5, true},
@@ -36,9 +46,13 @@ const Big5Literal kYounger = ",比我小"_big5;
 
 }  // namespace
 
-const std::span<const MoodPhrase> kMoodPhrases = kMoodPhraseTable;
-const Big5Literal kHowOldAmI = "我幾歲"_big5;
-const Big5Literal kHowOld = "幾歲"_big5;
+bool moodPhraseAt(const DialogueState& state, int position) {
+  for (const MoodPhrase& row : kMoodPhrases)
+    if (isAt(state.inputLine, position, row.phrase.text()) &&
+        (!row.afterGreeting || isRaised(state.greetedFlag)))
+      return true;
+  return false;
+}
 
 void moodReplies(Session& session) {
   const DialogueState& state = session.state;
