@@ -36,6 +36,9 @@ const Big5Literal kOwnAgeLine = "我17歲."_big5;
 const Big5Literal kAgeWord = "我"_big5;
 const Big5Literal kYearsWord = "歲"_big5;
 constexpr double kOwnAge = 17;
+// A stated age lies between these, both left out.
+constexpr double kBelowAges = 10;
+constexpr double kAboveAges = 60;
 const Big5Literal kToldYouToStop = "叫你不要說聽到沒...煩"_big5;
 const Big5Literal kNotBelieved = "不用說了我不相信你"_big5;
 const Big5Literal kWereYouNot = "你不是"_big5;
@@ -84,7 +87,7 @@ bool statesAgeAt(const DialogueState& state, int position) {
       !isAt(state.inputLine, position + 4, kYearsWord.text()))
     return false;
   NumericReading age = readNumericValue(pieceOf(state.inputLine, position + 2, 2));
-  return !age.error && age.value > 10.0 && age.value < 60.0;
+  return !age.error && age.value > kBelowAges && age.value < kAboveAges;
 }
 
 void ageConversation(Session& session) {

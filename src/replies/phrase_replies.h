@@ -18,7 +18,8 @@ void guessUserAge(Session& session);
 // The user asks how old the program is; a guess at "YOU>", then the answer.
 void guessingGame(Session& session);
 
-// The user states his age: "我", an age from 11 to 59 in two bytes, "歲", from `position` on.
+// The user states his age: "我", two bytes whose value is above 10 and below 60 (a whole number
+// from 11 to 59, as two bytes can write no other), "歲", from `position` on.
 bool statesAgeAt(const DialogueState& state, int position);
 // The stated age, compared with the program's, remembered, and doubted when it changes.
 void ageConversation(Session& session);
