@@ -1,11 +1,6 @@
 #include "dictionary/table_loader.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +9,8 @@
 #include "dictionary/index_cache.h"
 #include "dictionary/record_cut.h"
 #include "dictionary/word_store.h"
+#include "host/clock.h"
+#include "host/memory.h"
 #include "runtime/files/channels.h"
 #include "runtime/files/field_reader.h"
 #include "runtime/files/file_access.h"
@@ -40,15 +37,13 @@ struct TableState {
 };
 
 TableState tableStateOf(const host::File& file) {
-  timespec now;
-  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::int64_t started = host::nanosecondsOfFileClock();
   TableState table{stampOf(file), false};
   // Times in whole seconds (or coarser) come from file systems that cannot tell two changes of
   // one second apart.
   const host::FileStamp& stamp = table.stamp;
   bool fine = stamp.modifiedNanoseconds != 0 || stamp.changedNanoseconds != 0;
   std::int64_t changed = stamp.changedSeconds * 1'000'000'000 + stamp.changedNanoseconds;
-  std::int64_t started = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
   table.timesTell = fine && changed + kTimeTickNanoseconds < started;
   return table;
 }
@@ -107,14 +102,6 @@ std::string temporaryDirectory() {
   std::error_code error;
   std::filesystem::path directory = std::filesystem::temp_directory_path(error);
   return error ? "/tmp" : directory.string();
-}
-
-// Gives the system back the heap the index was built in: the allocator keeps it otherwise, and
-// once the index is mapped from its file the run needs none of it.
-void releaseFreedMemory() {
-#ifdef __GLIBC__
-  ::malloc_trim(0);
-#endif
 }
 
 // Whether the file still begins with the settled records of the store: the same file, not
@@ -198,7 +185,9 @@ void keepIndex(WordStore& store, const std::string& directory) {
   if (!saved) saved = built.spill(temporaryDirectory());
   if (!saved) return;
   store.useIndexFile(std::move(saved));
-  releaseFreedMemory();
+  // The heap the index was built in: once the index is mapped from its file the run needs none
+  // of it.
+  host::releaseFreedMemory();
 }
 
 // Reads the records after the settled ones into the store's tail; `tail` holds the file's bytes

@@ -13,4 +13,10 @@ long hundredthsSinceMidnight() {
          now.tv_nsec / 10'000'000L;
 }
 
+std::int64_t nanosecondsOfFileClock() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 }  // namespace vx::host

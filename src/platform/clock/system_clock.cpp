@@ -6,6 +6,7 @@
 
 #include "host/clock.h"
 #include "host/ending_signal.h"
+#include "host/environment.h"
 
 namespace vx {
 
@@ -31,11 +32,11 @@ bool SystemClock::sleepUntil(Instant end) {
 constexpr long kMostRate = 1000;
 
 long clockRateAsked() {
-  const char* asked = std::getenv("VX_DOS_CLOCK_RATE");
+  std::optional<std::string> asked = host::environmentVariable("VX_DOS_CLOCK_RATE");
   if (!asked) return 1;
   char* end = nullptr;
-  long rate = std::strtol(asked, &end, 10);
-  return end != asked && *end == '\0' && rate > 1 && rate <= kMostRate ? rate : 1;
+  long rate = std::strtol(asked->c_str(), &end, 10);
+  return end != asked->c_str() && *end == '\0' && rate > 1 && rate <= kMostRate ? rate : 1;
 }
 
 }  // namespace vx

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "host/environment.h"
 #include "host/file.h"
 #include "host/file_system.h"
-#include "host/user_directories.h"
 
 namespace vx {
 

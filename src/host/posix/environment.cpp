@@ -1,4 +1,4 @@
-#include "host/user_directories.h"
+#include "host/environment.h"
 
 #include <pwd.h>
 #include <unistd.h>
