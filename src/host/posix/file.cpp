@@ -195,7 +195,7 @@ Outcome File::lock(LockKind kind) {
     Result<bool> got = tryLock(kind);
     if (!got) return got.problem();
     if (*got) break;
-    std::this_thread::sleep_for(kEndingCheck);
+    std::this_thread::sleep_for(kEndingSignalPoll);
   }
   // Nothing is read or written for a run that was told to end while it waited.
   if (endingSignalNoted()) {

@@ -24,7 +24,7 @@ bool SystemClock::sleepUntil(Instant end) {
     const Instant now = this->now();
     if (now >= end) return true;
     const Duration hostTime = (end - now + Duration(rate_ - 1)) / rate_;
-    std::this_thread::sleep_for(std::min<Duration>(hostTime, host::kEndingCheck));
+    std::this_thread::sleep_for(std::min<Duration>(hostTime, host::kEndingSignalPoll));
   }
 }
 
