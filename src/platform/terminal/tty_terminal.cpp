@@ -45,11 +45,13 @@ TtyTerminal::~TtyTerminal() { releaseKeyboard(); }
 
 // Raw before the prompt shows, and raw until a command or the end of the run: keys typed while
 // the program is busy (a tune, say) wait unseen for the editor, Enter included, instead of being
-// echoed and line-edited by the terminal.
+// echoed and line-edited by the terminal. What the terminal holds then came in its own mode,
+// before the first prompt as after a command.
 void TtyTerminal::takeKeyboard() {
   if (!keyboard_) {
     signals_.setReading(true);
     enterRaw();
+    cookedBytes_ = bytesInTerminal();
     keyboard_ = true;
   }
   screen_.flush();
@@ -76,8 +78,8 @@ std::size_t TtyTerminal::bytesInTerminal() const {
   return ioctl(fd_, FIONREAD, &waiting) == 0 ? static_cast<std::size_t>(waiting) : 0;
 }
 
-// A line feed typed while a command ran is the Enter key: the terminal's own mode turned its
-// carriage return into a line feed (ICRNL) as it came.
+// A line feed typed while the terminal was in its own mode is the Enter key: the terminal's own
+// mode turned its carriage return into a line feed (ICRNL) as it came.
 ssize_t TtyTerminal::readByte(char& byte) {
   ssize_t n = ::read(fd_, &byte, 1);
   bytesWaiting_ = n == 1 && bytesWaiting_ > 0 ? bytesWaiting_ - 1 : 0;
@@ -250,7 +252,6 @@ std::optional<int> TtyTerminal::resume() {
   row_.clear();
   screen_.restoreColour();
   takeKeyboard();
-  cookedBytes_ = bytesInTerminal();
   if (!kind_.movesCursor) return std::nullopt;
   auto position = cursorPosition();
   if (!position) return std::nullopt;
