@@ -481,21 +481,27 @@ TEST_F(ShellReportTest, AStartRemovesWhatTheUsersRunsThatAreGoneLeftBehind) {
   EXPECT_EQ(left(), kept);
 }
 
-// A second run beside a live one leaves the live run's directory alone, and the live run still
-// follows its lines' cd.
+// A second run beside a live one leaves the live run's directory alone, also from another PID
+// namespace, where the live run's process cannot be seen; the live run still follows its lines.
 TEST_F(ShellReportTest, ASecondRunLeavesALiveRunsDirectoryAlone) {
-  mkdir(directory.pathOf("sub").c_str(), 0755);
-  testing::LiveProgram live(directory.path(), testing::kUtf8);
-  live.type("true\n");
-  ASSERT_TRUE(live.waitForOutput(prompt() + "true\n" + prompt()));
-  ASSERT_EQ(left().size(), 1u);
-  EXPECT_EQ(runProgram(directory.path(), "qvx-dos\n", testing::kUtf8).status, 0);
-  EXPECT_EQ(left().size(), 1u);
-  live.type("cd sub\n");
-  EXPECT_TRUE(live.waitForOutput(prompt() + "cd sub\n" + directory.pathOf("sub") + ">"));
-  live.type("qvx-dos\n");
-  live.finish();
-  EXPECT_EQ(left(), std::set<std::string>{});
+  bool namespaces = std::system("unshare --pid --fork --mount-proc true >/dev/null 2>&1") == 0;
+  for (const char* second : {"", "unshare --pid --fork --mount-proc "}) {
+    if (*second && !namespaces) continue;  // not allowed to make one here
+    rmdir(directory.pathOf("sub").c_str());
+    mkdir(directory.pathOf("sub").c_str(), 0755);
+    testing::LiveProgram live(directory.path(), testing::kUtf8);
+    live.type("sleep 1; cd sub\n");
+    ASSERT_TRUE(live.waitUntilWaiting()) << second;
+    ASSERT_EQ(left().size(), 1u) << second;
+    std::string run = "cd '" + directory.path() + "' && echo qvx-dos | " + second + "'" +
+                      VX_BINARY + "' --charset UTF-8 >/dev/null 2>&1";
+    EXPECT_EQ(std::system(run.c_str()), 0) << second;
+    EXPECT_EQ(left().size(), 1u) << second;
+    EXPECT_TRUE(live.waitForOutput(directory.pathOf("sub") + ">")) << second;
+    live.type("cd ..\nqvx-dos\n");
+    live.finish();
+    EXPECT_EQ(left(), std::set<std::string>{}) << second;
+  }
 }
 
 // A relative TMPDIR names the run's files from the directory the run started in, wherever its
