@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "host/ending_signal.h"
-#include "platform/sound/ending_wait.h"
 
 namespace vx {
 
@@ -31,7 +30,7 @@ bool SystemClock::sleepUntil(Instant end) {
     const Instant now = this->now();
     if (now >= end) return true;
     const Duration hostTime = (end - now + Duration(rate_ - 1)) / rate_;
-    std::this_thread::sleep_for(std::min<Duration>(hostTime, kEndingCheck));
+    std::this_thread::sleep_for(std::min<Duration>(hostTime, host::kEndingSignalPoll));
   }
 }
 

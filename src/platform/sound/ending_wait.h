@@ -10,10 +10,6 @@
 
 namespace vx {
 
-// A signal's handler can wake neither a sleep nor a condition variable, so the waits of a tune
-// look this often whether a signal has asked the run to end.
-inline constexpr auto kEndingCheck = std::chrono::milliseconds(20);
-
 // Waits on `changed` until `done` holds (true) or `deadline` on `clock` passes; false, sooner,
 // when a signal asks the run to end.
 template <class Done>
@@ -22,7 +18,7 @@ bool waitUnlessEnding(Clock& clock, std::condition_variable& changed,
   for (;;) {
     if (host::endingSignalNoted()) return false;
     const Clock::Instant now = clock.now();
-    const Clock::Instant until = std::min(deadline, now + kEndingCheck);
+    const Clock::Instant until = std::min(deadline, now + host::kEndingSignalPoll);
     if (changed.wait_for(lock, until - now, done)) return true;
     if (until == deadline) return false;
   }

@@ -116,7 +116,7 @@ int Channels::baseDirectory(NameBase base) const {
 }
 
 Channels::Slot& Channels::slotOf(int channel) {
-  if (channel < 1 || channel > 255) raiseError(ErrorCode::BadFileNameOrNumber);
+  if (channel < kFirstChannel || channel > kLastChannel) raiseError(ErrorCode::BadFileNameOrNumber);
   return slots_[static_cast<std::size_t>(channel)];
 }
 
@@ -127,7 +127,7 @@ Channels::Slot& Channels::freeSlot(int channel) {
 }
 
 bool Channels::isOpen(int channel) const {
-  if (channel < 1 || channel > 255) return false;
+  if (channel < kFirstChannel || channel > kLastChannel) return false;
   const Slot& slot = slots_[static_cast<std::size_t>(channel)];
   return slot.input || slot.append;
 }

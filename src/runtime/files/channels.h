@@ -25,10 +25,13 @@ enum class PrintForm { Line, Continuing, Zoned };
 // word table is read from, whatever `cd` lines the user types).
 enum class NameBase { Current, Data };
 
-// The numbered file channels of the run (1 to 255), each closed or open on one file for input or
-// for append. Only a regular file opens: anything else under the name (a FIFO, a device, a
-// directory) is the access error, found without waiting. Every failure raises the file error that
-// the run ends with.
+inline constexpr int kFirstChannel = 1;
+inline constexpr int kLastChannel = 255;
+
+// The numbered file channels of the run (kFirstChannel to kLastChannel), each closed or open on one
+// file for input or for append. Only a regular file opens: anything else under the name (a FIFO, a
+// device, a directory) is the access error, found without waiting. Every failure raises the file
+// error that the run ends with.
 class Channels {
  public:
   // `hostName` turns a Big5 file name into the name the host's file system uses.
@@ -73,7 +76,7 @@ class Channels {
   int openFile(const Big5Text& name, NameBase base, int flags, bool forAppend);
   int baseDirectory(NameBase base) const;
 
-  std::array<Slot, 256> slots_;
+  std::array<Slot, kLastChannel + 1> slots_;  // by number; slot 0 is no channel
   HostName hostName_;
   int dataDirectory_ = -1;
   std::string dataDirectoryName_;  // its path, for messages
