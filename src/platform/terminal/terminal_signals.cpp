@@ -9,8 +9,8 @@
 
 #include "host/command_shell.h"
 #include "host/ending_signal.h"
+#include "host/raw_mode.h"
 #include "host/signals.h"
-#include "platform/terminal/raw_mode.h"
 
 namespace vx {
 
@@ -47,7 +47,7 @@ void passOn(int signal) {
 
 void dieRestored(int signal) {
   if (signal == SIGQUIT && commandRunning) return;
-  restoreTerminalInHandler();
+  host::restoreTerminalInHandler();
   host::removeShellFilesInHandler();
   if (resetColours) [[maybe_unused]]
     ssize_t written = ::write(STDOUT_FILENO, "\x1b[0m", 4);
