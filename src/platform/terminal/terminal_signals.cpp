@@ -5,10 +5,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <optional>
 
+#include "host/command_shell.h"
 #include "host/ending_signal.h"
-#include "platform/shell/directory_report.h"
-#include "platform/terminal/raw_mode.h"
+#include "host/raw_mode.h"
+#include "host/signals.h"
 
 namespace vx {
 
@@ -31,8 +33,7 @@ int wakePipe[2] = {-1, -1};
 volatile std::sig_atomic_t commandRunning = 0;
 volatile std::sig_atomic_t noteWritten = 0;
 volatile std::sig_atomic_t resetColours = 0;
-struct sigaction previous[kSignalLimit];
-bool installed[kSignalLimit];
+std::optional<host::SignalDisposition> caught[kSignalLimit];
 
 void passOn(int signal) {
   if (signal == SIGINT && commandRunning) return;
@@ -46,30 +47,19 @@ void passOn(int signal) {
 
 void dieRestored(int signal) {
   if (signal == SIGQUIT && commandRunning) return;
-  restoreTerminalInHandler();
-  removeDirectoryReportInHandler();
+  host::restoreTerminalInHandler();
+  host::removeShellFilesInHandler();
   if (resetColours) [[maybe_unused]]
     ssize_t written = ::write(STDOUT_FILENO, "\x1b[0m", 4);
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigaction(signal, &fallback, nullptr);
-  raise(signal);  // delivered with the default action as the handler returns
+  host::takeDefaultAction(signal);
 }
 
-void install(int signal, void (*handler)(int)) {
-  sigaction(signal, nullptr, &previous[signal]);
-  if (previous[signal].sa_handler == SIG_IGN) return;
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-  installed[signal] = true;
+void install(int signal, host::SignalHandler handler) {
+  caught[signal].emplace(signal, handler);
+  if (caught[signal]->leftIgnored()) caught[signal].reset();
 }
 
-void uninstall(int signal) {
-  if (installed[signal]) sigaction(signal, &previous[signal], nullptr);
-  installed[signal] = false;
-}
+void uninstall(int signal) { caught[signal].reset(); }
 
 }  // namespace
 
@@ -115,25 +105,8 @@ void TerminalSignals::setReading(bool reading) {
   }
 }
 
-void TerminalSignals::stopProgram() {
-  struct sigaction stop {
-  }, handler;
-  stop.sa_handler = SIG_DFL;
-  sigaction(SIGTSTP, &stop, &handler);
-  raise(SIGTSTP);
-  sigaction(SIGTSTP, &handler, nullptr);
-}
+void TerminalSignals::stopProgram() { host::stopAsByDefault(); }
 
-void endBySignal(int signal) {
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigaction(signal, &fallback, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signal);
-  _exit(128 + signal);
-}
+void endBySignal(int signal) { host::endBySignal(signal); }
 
 }  // namespace vx

@@ -62,12 +62,16 @@ TEST_F(SystemShellTest, TheLineSeesNoReportDescriptorAndItsOutputIsUntouched) {
   EXPECT_EQ(here.directory.read("out"), "a\nb/bin/sh 0\n");
 }
 
-TEST_F(SystemShellTest, TheReportLeavesNothingBehind) {
+// One private directory for the whole run, not one a line, and none once the run is over.
+TEST_F(SystemShellTest, TheRunsPrivateDirectoryServesEveryLineAndLeavesNothingBehind) {
   mkdir("tmp", 0700);
   {
     testing::ScopedVariable temporary("TMPDIR", path("tmp"));
     SystemShell own{text};
-    own.run("true"_bytes);
+    own.run("ls \"$TMPDIR\" > first"_bytes);
+    own.run("ls \"$TMPDIR\" > second"_bytes);
+    EXPECT_EQ(here.directory.read("first"), here.directory.read("second"));
+    EXPECT_TRUE(here.directory.read("first").starts_with("vx-dos."));
   }
   EXPECT_TRUE(std::filesystem::is_empty(path("tmp")));
   // Without a private directory the line still runs, and the program stays where it is.
