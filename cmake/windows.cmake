@@ -4,8 +4,8 @@
 # The program links once every service of the host floor has its Windows form (a windows/ folder
 # or a _windows file in src/host); until then it is built only when asked for by name, and its
 # link errors name the services still missing.
-file(GLOB_RECURSE VX_HOST_WINDOWS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/host/windows/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/host/*_windows.cpp)
+file(GLOB_RECURSE VX_HOST_WINDOWS_SOURCES CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/src/host/windows/*.cpp ${CMAKE_SOURCE_DIR}/src/host/*_windows.cpp)
 add_executable(vx-dos src/main.cpp)
 target_link_libraries(vx-dos PRIVATE vx_prompt vx_platform)
 set_target_properties(vx-dos PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
@@ -65,8 +65,8 @@ foreach(source IN LISTS VX_WINDOWS_WAITING_FOR_HOST)
 endforeach()
 # A header of tests/ that includes a system header or another such header of tests/ is left out
 # with its tests, and so are those of VX_WAITING_TEST_HEADERS: the C library's setenv, and the
-# dialogues, whose Session holds the run's Channels (runtime/files/channels.cpp, a file waiting for
-# the host floor).
+# helpers over the run's Channels (runtime/files/channels.cpp, a file waiting for the host floor):
+# a dialogue's or a fixture's Session holds them, the reference table reads through them.
 set(VX_WAITING_TEST_HEADERS support/scoped_variable.h support/dialogue.h support/session_fixture.h
     dictionary/reference_table.h)
 file(GLOB_RECURSE VX_TESTS_HEADERS RELATIVE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/*.h)
