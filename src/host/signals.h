@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 namespace vx::host {
 
@@ -29,6 +30,19 @@ class SignalDisposition {
   bool changed_ = false;
   std::unique_ptr<Previous> previous_;
 };
+
+// Where the signals' handlers leave notes for a wait to find, one place for the run: false when
+// none can be made.
+bool openSignalNotes();
+void closeSignalNotes();
+// What a wait watches for notes (awaitInput's `notes`); -1 without.
+int signalNotesDevice();
+// In a handler: leaves the note `signal`, errno as it was.
+void leaveSignalNote(int signal);
+// The next note, 0 when none waits.
+int takeSignalNote();
+// In a handler: as much of `bytes` as the device takes at once.
+void writeInHandler(int device, std::string_view bytes);
 
 // In a handler: the signal's default action, taken as the handler returns.
 void takeDefaultAction(int signal);

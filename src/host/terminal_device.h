@@ -47,8 +47,15 @@ struct Readiness {
 // comes meanwhile does not end the wait.
 Readiness awaitInput(int device, int notes, std::optional<std::chrono::milliseconds> limit);
 
-// All of `bytes`, waiting for room where the device would not wait; else the system's reason.
-std::optional<std::string> writeAll(int device, std::string_view bytes);
+// All of `bytes`, waiting for room where the device would not wait: 0, else the system's error
+// number (which the screen's loss is told by).
+int writeAll(int device, std::string_view bytes);
+// Moves a file's position `count` bytes back, for whoever reads it next.
+void giveBack(int device, std::size_t count);
+
+// How many columns a terminal gives a code point, by a UTF-8 locale's width table; -1 for one it
+// does not draw (a control, say).
+int columnsOf(char32_t codePoint);
 
 // What the terminfo database says of the terminal named `term`, where it knows it.
 struct TerminfoEntry {

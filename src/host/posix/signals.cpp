@@ -1,9 +1,11 @@
 #include "host/signals.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 
 #include "host/posix/changed_signals.h"
 
@@ -14,6 +16,7 @@ namespace {
 // How many dispositions of each signal are in force now; read between vfork and exec.
 constexpr int kSignalLimit = 65;
 std::atomic<int> changedCount[kSignalLimit];
+int notes[2] = {-1, -1};
 
 void setAction(int signal, void (*handler)(int), struct sigaction* previous) {
   struct sigaction action {};
@@ -48,6 +51,33 @@ SignalDisposition::~SignalDisposition() {
   if (!changed_) return;
   sigaction(signal_, &previous_->action, nullptr);
   --changedCount[signal_];
+}
+
+bool openSignalNotes() { return notes[0] >= 0 || ::pipe2(notes, O_CLOEXEC | O_NONBLOCK) == 0; }
+
+void closeSignalNotes() {
+  for (int& fd : notes) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+}
+
+int signalNotesDevice() { return notes[0]; }
+
+void leaveSignalNote(int signal) {
+  int savedErrno = errno;
+  auto note = static_cast<unsigned char>(signal);
+  [[maybe_unused]] ssize_t written = ::write(notes[1], &note, 1);
+  errno = savedErrno;
+}
+
+int takeSignalNote() {
+  unsigned char note;
+  return ::read(notes[0], &note, 1) == 1 ? note : 0;
+}
+
+void writeInHandler(int device, std::string_view bytes) {
+  [[maybe_unused]] ssize_t written = ::write(device, bytes.data(), bytes.size());
 }
 
 void takeDefaultAction(int signal) {

@@ -7,7 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <clocale>
+#include <cwchar>
 
 // The terminfo header defines a macro for every capability name; it comes last.
 #include <curses.h>
@@ -67,7 +68,7 @@ Readiness awaitInput(int device, int notes, std::optional<std::chrono::milliseco
   }
 }
 
-std::optional<std::string> writeAll(int device, std::string_view bytes) {
+int writeAll(int device, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(device, bytes.data() + done, bytes.size() - done);
@@ -77,10 +78,23 @@ std::optional<std::string> writeAll(int device, std::string_view bytes) {
       pollfd ready{device, POLLOUT, 0};  // a screen left non-blocking by another program
       ::poll(&ready, 1, -1);
     } else if (n == 0 || errno != EINTR) {
-      return std::strerror(n == 0 ? EIO : errno);
+      return n == 0 ? EIO : errno;
     }
   }
-  return std::nullopt;
+  return 0;
+}
+
+void giveBack(int device, std::size_t count) {
+  ::lseek(device, -static_cast<off_t>(count), SEEK_CUR);
+}
+
+int columnsOf(char32_t codePoint) {
+  static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  if (!utf8) return codePoint >= 0x1100 ? 2 : 1;
+  locale_t previous = uselocale(utf8);
+  int width = wcwidth(static_cast<wchar_t>(codePoint));
+  uselocale(previous);
+  return width;
 }
 
 std::optional<TerminfoEntry> terminfoOf(const std::string& term) {
