@@ -1,6 +1,5 @@
 #include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -8,7 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "host/signal_numbers.h"
 #include "host/standard_streams.h"
+#include "host/text_codec.h"
 #include "platform/clock/system_clock.h"
 #include "platform/setup/config_file.h"
 #include "platform/setup/data_directory.h"
@@ -52,6 +53,8 @@ vx::Charset terminalCharset(const vx::HostOptions& options) {
   bool named = !options.charset.empty();
   vx::LocaleCharset locale = vx::localeCharset();
   std::string name = named ? options.charset : locale.name;
+  if (auto console = vx::host::consoleCharset(); console && (console->whateverNamed || !named))
+    name = console->name;
   if (!named && !locale.uninstalledLocale.empty())
     std::fprintf(stderr, "vx-dos: the locale %s is not installed; taking its charset, UTF-8\n",
                  locale.uninstalledLocale.c_str());

@@ -41,6 +41,13 @@ class CommandShell {
   std::unique_ptr<Report> report_;
 };
 
+// The interpreter when $COMSPEC names none, and the kind of program a $COMSPEC must name.
+struct DefaultInterpreter {
+  const char* program;
+  const char* kind;
+};
+DefaultInterpreter defaultInterpreter();
+
 // Makes `path` the program's current directory, and $PWD.
 bool enterDirectory(const std::string& path);
 // The program's current directory as an interpreter would name it: $PWD when it names it.

@@ -63,5 +63,8 @@ struct TerminfoEntry {
   std::string keypadOff;      // the sequence for the normal cursor keys and keypad
 };
 std::optional<TerminfoEntry> terminfoOf(const std::string& term);
+// The terminal the system itself gives as the screen, known without a name (the Windows console,
+// drawn through the system's own functions); none where the terminal names itself in $TERM.
+std::optional<TerminfoEntry> systemTerminal();
 
 }  // namespace vx::host

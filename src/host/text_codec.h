@@ -47,4 +47,14 @@ ConvertedStart convertStart(const Codec& codec, std::string_view text, std::size
 // The charset of the locale the program runs in, as the system names it.
 std::string localeCodeset();
 
+// The charset the system gives the terminal apart from the locale: Windows' console, written in
+// Unicode through the system's functions, takes UTF-8 whatever the user names; its code page is
+// the charset of redirected input and output when the user names none. None on POSIX systems,
+// whose terminal speaks the locale's charset.
+struct ConsoleCharset {
+  std::string name;
+  bool whateverNamed = false;
+};
+std::optional<ConsoleCharset> consoleCharset();
+
 }  // namespace vx::host

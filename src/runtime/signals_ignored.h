@@ -1,10 +1,10 @@
 #pragma once
 
-#include <csignal>  // the signals named
 #include <initializer_list>
 #include <memory>
 #include <vector>
 
+#include "host/signal_numbers.h"
 #include "host/signals.h"
 
 namespace vx {

@@ -127,6 +127,8 @@ Result<CommandEnded> CommandShell::run(const std::string& interpreter, const std
   return ended;
 }
 
+DefaultInterpreter defaultInterpreter() { return {"/bin/sh", "POSIX shell"}; }
+
 bool enterDirectory(const std::string& path) {
   if (::chdir(path.c_str()) != 0) return false;
   ::setenv("PWD", path.c_str(), 1);

@@ -105,4 +105,6 @@ std::optional<TerminfoEntry> terminfoOf(const std::string& term) {
   return entry;
 }
 
+std::optional<TerminfoEntry> systemTerminal() { return std::nullopt; }
+
 }  // namespace vx::host

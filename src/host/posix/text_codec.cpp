@@ -50,4 +50,6 @@ ConvertedStart convertStart(const Codec& codec, std::string_view text, std::size
 
 std::string localeCodeset() { return nl_langinfo(CODESET); }
 
+std::optional<ConsoleCharset> consoleCharset() { return std::nullopt; }
+
 }  // namespace vx::host

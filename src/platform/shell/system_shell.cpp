@@ -10,7 +10,7 @@ namespace {
 
 std::string interpreter() {
   const char* comspec = std::getenv("COMSPEC");
-  return comspec && *comspec ? comspec : "/bin/sh";
+  return comspec && *comspec ? comspec : host::defaultInterpreter().program;
 }
 
 }  // namespace
@@ -23,8 +23,9 @@ CommandEnd SystemShell::run(const Big5Text& line) {
     // The report cannot say that the interpreter was the user's own choice, and a wrong one.
     std::string note;
     if (const char* comspec = std::getenv("COMSPEC"); comspec && *comspec)
-      note = "vx-dos: COMSPEC=" + std::string(comspec) + " names no POSIX shell that can run (" +
-             ended.problem().reason + "); unset COMSPEC to use /bin/sh";
+      note = "vx-dos: COMSPEC=" + std::string(comspec) + " names no " +
+             host::defaultInterpreter().kind + " that can run (" + ended.problem().reason +
+             "); unset COMSPEC to use " + host::defaultInterpreter().program;
     raiseErrorWithNote(ended.problem().failure == host::Failure::OutOfMemory
                            ? ErrorCode::OutOfMemory
                            : ErrorCode::IllegalFunctionCall,

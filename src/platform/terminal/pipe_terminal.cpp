@@ -1,7 +1,6 @@
 #include "platform/terminal/pipe_terminal.h"
 
-#include <csignal>
-
+#include "host/signal_numbers.h"
 #include "host/terminal_device.h"
 #include "state/errors.h"
 

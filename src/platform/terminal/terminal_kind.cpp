@@ -31,6 +31,9 @@ RowsOnResize rowsOnResizeOf(std::string_view term) {
 }  // namespace
 
 TerminalKind terminalKindOf(const char* term) {
+  // The console of Windows 10 and later wraps its rows again when its window is resized.
+  if (auto own = host::systemTerminal())
+    return {own->placesCursor, own->keypadOff, RowsOnResize::Rewrapped};
   if (term == nullptr || *term == '\0') return {false, {}};
   auto entry = host::terminfoOf(term);
   if (!entry) return {true, kAnsiNormalKeys, rowsOnResizeOf(term)};

@@ -1,11 +1,11 @@
 #include "platform/terminal/terminal_signals.h"
 
-#include <csignal>
 #include <optional>
 
 #include "host/command_shell.h"
 #include "host/ending_signal.h"
 #include "host/raw_mode.h"
+#include "host/signal_numbers.h"
 #include "host/signals.h"
 #include "host/terminal_device.h"
 

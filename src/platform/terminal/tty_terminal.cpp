@@ -1,10 +1,10 @@
 #include "platform/terminal/tty_terminal.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <iterator>
 
+#include "host/signal_numbers.h"
 #include "platform/terminal/line_editor.h"
 #include "runtime/screen/screen_model.h"
 #include "state/errors.h"

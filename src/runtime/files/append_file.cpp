@@ -1,7 +1,6 @@
 #include "runtime/files/append_file.h"
 
-#include <csignal>
-
+#include "host/signal_numbers.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_format.h"
 #include "runtime/files/file_lock.h"

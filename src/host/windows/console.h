@@ -1,0 +1,46 @@
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <string_view>
+
+// What the Windows forms of the terminal's services share: the console's handles, its keyboard
+// as the bytes a terminal would send, its screen drawn from a terminal's controls, and the
+// conversions between the program's UTF-8 and the system's UTF-16.
+namespace vx::host::windows {
+
+// The handle behind one of the program's standard devices (0, 1, 2).
+HANDLE handleOf(int device);
+bool isConsole(HANDLE handle);
+
+std::wstring wideOf(std::string_view utf8);
+std::string utf8Of(std::wstring_view wide);
+
+// Whether the keyboard is raw now: key events are read and Ctrl+C is one of them.
+extern std::atomic<bool> keyboardRaw;
+
+// The keys the console has given, as a terminal's bytes, not read yet. `refill` takes what the
+// console holds without waiting; the console's resize becomes a SIGWINCH note.
+std::string& keyboardBytes();
+void refillKeyboard(HANDLE input);
+// Ctrl+C read as a key just now: the console's own Ctrl+C event that may follow is the same key.
+bool ctrlCReadLately();
+
+// Draws `bytes` (UTF-8 text and the terminal controls the program writes) with the console's
+// functions; false when the console would not take them.
+bool drawOnConsole(HANDLE output, std::string_view bytes);
+// Where the console's own settings go back to: its colours.
+void rememberConsoleColours(HANDLE output);
+
+// How many breaks (Ctrl+C, Ctrl+Break) the console has told of.
+int breaksSeen();
+
+// Signalled while a signal's note waits.
+HANDLE notesEvent();
+// Runs the handler the program set for one of the signals the console tells (SIGINT, SIGHUP,
+// SIGWINCH), on the thread that calls.
+void raiseConsoleSignal(int signal);
+
+}  // namespace vx::host::windows
