@@ -39,7 +39,8 @@ std::wstring systemError(DWORD error) {
   return reason;
 }
 
-// The command line: `"COMSPEC" /d /s /c "LINE & cd > "FILE""`. /s takes what stands between the
+// The command line: `"COMSPEC" /d /s /c "LINE& cd > "FILE""` (a blank before the & would end
+// the line's last word: echo would show it). /s takes what stands between the
 // first and the last quote as the line, whatever quotes the line holds, so nothing of it is
 // quoted again; /d leaves out the user's AutoRun commands, which a line of a program's does not
 // expect. cd sets no status, so the interpreter ends with the line's own; a line that leaves the
@@ -47,7 +48,7 @@ std::wstring systemError(DWORD error) {
 std::wstring commandLineFor(const std::wstring& interpreter, const std::wstring& line,
                             const std::wstring& report) {
   std::wstring command = L"\"" + interpreter + L"\" /d /s /c \"" + line;
-  if (!report.empty()) command += L" & cd > \"" + report + L"\"";
+  if (!report.empty()) command += L"& cd > \"" + report + L"\"";
   return command + L"\"";
 }
 

@@ -25,6 +25,8 @@ WORD colours = consoleColours;
 // The terminal's wrap: a character written in the last column leaves the cursor there, and the
 // next one goes to the next row first.
 bool wrapPending = false;
+// The cells of a character of two columns on this console; 0 until the first is drawn.
+int wideCells = 0;
 
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -125,7 +127,9 @@ std::string sequenceOf(WORD key, int modifier) {
 // AltGr is Ctrl and the right Alt together, and types a character of its own.
 bool altGr(DWORD state) { return (state & RIGHT_ALT_PRESSED) && (state & LEFT_CTRL_PRESSED); }
 
-void takeKey(const KEY_EVENT_RECORD& event) {
+}  // namespace
+
+void appendKeyBytes(const KEY_EVENT_RECORD& event, std::string& out) {
   wchar_t unit = event.uChar.UnicodeChar;
   // A character typed as Alt with the keypad's digits comes as Alt's release.
   if (!event.bKeyDown && !(event.wVirtualKeyCode == VK_MENU && unit)) return;
@@ -155,10 +159,12 @@ void takeKey(const KEY_EVENT_RECORD& event) {
     return;  // a modifier alone, a key the program has no use for
   }
   for (WORD i = 0; i < std::max<WORD>(event.wRepeatCount, 1); ++i) {
-    if (alt) keyboard.push_back('\x1b');
-    keyboard += bytes;
+    if (alt) out.push_back('\x1b');
+    out += bytes;
   }
 }
+
+namespace {
 
 struct Screen {
   HANDLE output;
@@ -196,7 +202,8 @@ struct Screen {
     wrapPending = false;
   }
   void put(char32_t c, int columns) {
-    if (wrapPending || x + columns > width()) lineFeed();
+    int cells = columns > 1 && wideCells ? wideCells : columns;
+    if (wrapPending || x + cells > width()) lineFeed();
     if (run.empty()) runStart = {x, y};
     if (c >= 0x10000) {
       run += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
@@ -204,14 +211,24 @@ struct Screen {
     } else {
       run += static_cast<wchar_t>(c);
     }
-    // The console may count a character of two columns as one: each goes where its columns say.
-    if (columns > 1) writeRun();
-    if (x + columns >= width()) {
+    if (columns > 1 && !wideCells) learnWideCells();
+    if (x + cells >= width()) {
       x = static_cast<SHORT>(width() - 1);
       wrapPending = true;
     } else {
-      x = static_cast<SHORT>(x + columns);
+      x = static_cast<SHORT>(x + cells);
     }
+  }
+  // How many cells the console gives a character of two columns, seen as it draws the first:
+  // two on Windows' console, one where the console counts every character as one (Wine).
+  void learnWideCells() {
+    COORD start = runStart;
+    start.X = static_cast<SHORT>(start.X + run.size() - 1);
+    writeRun();
+    CONSOLE_SCREEN_BUFFER_INFO after;
+    if (!GetConsoleScreenBufferInfo(output, &after) || after.dwCursorPosition.Y != start.Y) return;
+    int advance = after.dwCursorPosition.X - start.X;
+    if (advance == 1 || advance == 2) wideCells = advance;
   }
   void fill(COORD from, DWORD count) {
     writeRun();
@@ -385,7 +402,7 @@ void refillKeyboard(HANDLE input) {
     if (!ReadConsoleInputW(input, events, std::min(waiting, kEventsAtOnce), &read) || read == 0)
       return;
     for (DWORD i = 0; i < read; ++i) {
-      if (events[i].EventType == KEY_EVENT) takeKey(events[i].Event.KeyEvent);
+      if (events[i].EventType == KEY_EVENT) appendKeyBytes(events[i].Event.KeyEvent, keyboard);
       if (events[i].EventType == WINDOW_BUFFER_SIZE_EVENT) raiseConsoleSignal(SIGWINCH);
     }
   }

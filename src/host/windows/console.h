@@ -25,6 +25,10 @@ extern std::atomic<bool> keyboardRaw;
 // console holds without waiting; the console's resize becomes a SIGWINCH note.
 std::string& keyboardBytes();
 void refillKeyboard(HANDLE input);
+// What a key event is in a terminal's bytes (xterm's, with the cursor keys in normal mode), put
+// on the end of `out`: nothing for a key release or a modifier alone; a character's UTF-8, a
+// surrogate pair's once both halves came.
+void appendKeyBytes(const KEY_EVENT_RECORD& event, std::string& out);
 // Ctrl+C read as a key just now: the console's own Ctrl+C event that may follow is the same key.
 bool ctrlCReadLately();
 
