@@ -93,17 +93,16 @@ while(grown)
 endwhile()
 foreach(source IN LISTS VX_TESTS_SOURCES)
   vx_includes_waiting(${CMAKE_SOURCE_DIR}/${source} includes)
-  if(includes)
+  # The tests of the Windows forms include the system's headers as those forms do.
+  if(includes AND NOT source MATCHES "/windows/|_windows_test\\.cpp$")
     list(REMOVE_ITEM VX_TESTS_SOURCES ${source})
   endif()
 endforeach()
-# Tests whose code reaches a file waiting for the host floor, or a service of the host floor
-# without its Windows form yet: typed text is decoded through the Charset (platform/text/
-# charset.cpp) and its iconv codec; locks, the config file and the WAV file (which the --sound
-# kinds choose) open files through host/file.h. And the scratch HOME and XDG directories of every test process, set with setenv
-# (on Windows: %APPDATA% and %LOCALAPPDATA%, once the host's environment can set them).
+# Tests whose code reaches a service of the host floor without its Windows form yet: locks, the
+# config file and the WAV file (which the --sound kinds choose) open files through host/file.h.
+# And the scratch HOME and XDG directories of every test process, set with setenv (on Windows:
+# %APPDATA% and %LOCALAPPDATA%, once the host's environment can set them).
 set(VX_WINDOWS_TESTS_LEFT_OUT
-    tests/platform/terminal/key_decoder_test.cpp tests/platform/text/foreign_characters_test.cpp
     tests/runtime/files/file_lock_test.cpp tests/platform/setup/config_file_test.cpp
     tests/platform/sound/wav_sink_test.cpp tests/platform/sound/sound_kinds_test.cpp
     tests/support/scratch_home.cpp)
