@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/signal_numbers.h"
@@ -15,8 +19,75 @@ namespace {
 
 constexpr auto kCtrlCEcho = std::chrono::milliseconds(500);
 constexpr DWORD kEventsAtOnce = 64;
+constexpr DWORD kReadRetry = 20;
+constexpr auto kReaderStop = std::chrono::milliseconds(500);
 
-std::string keyboard;
+std::mutex keyboardLock;
+std::condition_variable keyboardWanted;
+std::string keyboard;  // guarded by keyboardLock
+bool readerStarted = false;
+bool readerReading = false;  // inside its read of the console
+HANDLE keysWaiting = nullptr;
+
+void addKeyboardBytes(std::string_view bytes) {
+  std::lock_guard hold(keyboardLock);
+  keyboard += bytes;
+  if (!keyboard.empty() && keysWaiting) SetEvent(keysWaiting);
+}
+
+// A focus event wakes the reader's read of the console and means nothing.
+void wakeReader(HANDLE input) {
+  INPUT_RECORD nothing{};
+  nothing.EventType = FOCUS_EVENT;
+  DWORD written;
+  WriteConsoleInputW(input, &nothing, 1, &written);
+}
+
+void readKeyboard(HANDLE input) {
+  for (;;) {
+    {
+      std::unique_lock hold(keyboardLock);
+      keyboardWanted.wait(hold, [] { return keyboardRaw.load(); });
+      readerReading = true;
+    }
+    INPUT_RECORD events[kEventsAtOnce];
+    DWORD read = 0;
+    BOOL ok = ReadConsoleInputW(input, events, kEventsAtOnce, &read);
+    std::string bytes;
+    bool resized = false;
+    std::vector<INPUT_RECORD> forTheCommand;
+    for (DWORD i = 0; ok && i < read; ++i) {
+      if (!keyboardRaw) {
+        if (events[i].EventType != FOCUS_EVENT) forTheCommand.push_back(events[i]);
+      } else if (events[i].EventType == KEY_EVENT) {
+        appendKeyBytes(events[i].Event.KeyEvent, bytes);
+      } else if (events[i].EventType == WINDOW_BUFFER_SIZE_EVENT) {
+        resized = true;
+      }
+    }
+    if (!forTheCommand.empty()) {
+      DWORD written;
+      WriteConsoleInputW(input, forTheCommand.data(), static_cast<DWORD>(forTheCommand.size()),
+                         &written);
+    }
+    addKeyboardBytes(bytes);
+    if (resized) raiseConsoleSignal(SIGWINCH);
+    {
+      std::lock_guard hold(keyboardLock);
+      readerReading = false;
+    }
+    keyboardWanted.notify_all();
+    if (!ok) Sleep(kReadRetry);
+  }
+}
+
+void startReader(HANDLE input) {
+  std::lock_guard hold(keyboardLock);
+  if (readerStarted) return;
+  keysWaiting = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread(readKeyboard, input).detach();
+  readerStarted = true;
+}
 wchar_t highSurrogate = 0;
 std::atomic<std::chrono::steady_clock::rep> ctrlCReadAt{0};
 
@@ -212,6 +283,7 @@ struct Screen {
       run += static_cast<wchar_t>(c);
     }
     if (columns > 1 && !wideCells) learnWideCells();
+    if (columns > 1 && wideCells) cells = wideCells;
     if (x + cells >= width()) {
       x = static_cast<SHORT>(width() - 1);
       wrapPending = true;
@@ -342,8 +414,8 @@ std::size_t controlSequence(Screen& screen, std::string_view bytes, std::size_t 
       if (first == 6) {
         screen.writeRun();
         int column = wrapPending ? screen.width() : screen.x + 1;
-        keyboard += "\x1b[" + std::to_string(screen.y - screen.top() + 1) + ";" +
-                    std::to_string(column) + "R";
+        addKeyboardBytes("\x1b[" + std::to_string(screen.y - screen.top() + 1) + ";" +
+                         std::to_string(column) + "R");
       }
       break;
     default:
@@ -391,21 +463,39 @@ std::string utf8Of(std::wstring_view wide) {
   return utf8;
 }
 
-std::string& keyboardBytes() { return keyboard; }
+std::size_t keyboardBytesWaiting(HANDLE handle) {
+  startReader(handle);
+  keyboardWanted.notify_all();
+  std::lock_guard hold(keyboardLock);
+  return keyboard.size();
+}
 
-void refillKeyboard(HANDLE input) {
-  for (;;) {
-    DWORD waiting = 0;
-    if (!GetNumberOfConsoleInputEvents(input, &waiting) || waiting == 0) return;
-    INPUT_RECORD events[kEventsAtOnce];
-    DWORD read = 0;
-    if (!ReadConsoleInputW(input, events, std::min(waiting, kEventsAtOnce), &read) || read == 0)
-      return;
-    for (DWORD i = 0; i < read; ++i) {
-      if (events[i].EventType == KEY_EVENT) appendKeyBytes(events[i].Event.KeyEvent, keyboard);
-      if (events[i].EventType == WINDOW_BUFFER_SIZE_EVENT) raiseConsoleSignal(SIGWINCH);
-    }
-  }
+std::size_t takeKeyboardBytes(HANDLE handle, char* into, std::size_t room) {
+  startReader(handle);
+  std::lock_guard hold(keyboardLock);
+  std::size_t count = std::min(room, keyboard.size());
+  std::memcpy(into, keyboard.data(), count);
+  keyboard.erase(0, count);
+  if (keyboard.empty()) ResetEvent(keysWaiting);
+  return count;
+}
+
+void discardKeyboardBytes() {
+  std::lock_guard hold(keyboardLock);
+  keyboard.clear();
+  if (keysWaiting) ResetEvent(keysWaiting);
+}
+
+HANDLE keyboardEvent(HANDLE handle) {
+  startReader(handle);
+  return keysWaiting;
+}
+
+void stopReadingKeyboard(HANDLE handle) {
+  std::unique_lock hold(keyboardLock);
+  if (!readerReading) return;
+  wakeReader(handle);
+  keyboardWanted.wait_for(hold, kReaderStop, [] { return !readerReading; });
 }
 
 bool ctrlCReadLately() {

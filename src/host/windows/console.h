@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,10 +22,17 @@ std::string utf8Of(std::wstring_view wide);
 // Whether the keyboard is raw now: key events are read and Ctrl+C is one of them.
 extern std::atomic<bool> keyboardRaw;
 
-// The keys the console has given, as a terminal's bytes, not read yet. `refill` takes what the
-// console holds without waiting; the console's resize becomes a SIGWINCH note.
-std::string& keyboardBytes();
-void refillKeyboard(HANDLE input);
+// The keys the console has given, as a terminal's bytes, not read yet. While the keyboard is raw a
+// thread of its own reads the console's events (Wine reads its terminal only for a read that
+// waits): the console's resize becomes SIGWINCH. `handle` is the console's input.
+std::size_t keyboardBytesWaiting(HANDLE handle);
+std::size_t takeKeyboardBytes(HANDLE handle, char* into, std::size_t room);
+void discardKeyboardBytes();
+// Signalled while keyboard bytes wait.
+HANDLE keyboardEvent(HANDLE handle);
+// Before the console is given to a command: the thread stops reading, and what it read then
+// goes back to the console.
+void stopReadingKeyboard(HANDLE handle);
 // What a key event is in a terminal's bytes (xterm's, with the cursor keys in normal mode), put
 // on the end of `out`: nothing for a key release or a modifier alone; a character's UTF-8, a
 // surrogate pair's once both halves came.

@@ -45,6 +45,7 @@ void RawMode::enter() {
 void RawMode::leave() {
   if (!keyboard || !windows::keyboardRaw) return;
   restoreTerminalInHandler();
+  windows::stopReadingKeyboard(keyboard);
 }
 
 // The Backspace key is read as DEL, as a terminal sends it.

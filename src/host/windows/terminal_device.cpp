@@ -15,17 +15,15 @@ namespace {
 using windows::handleOf;
 using windows::isConsole;
 
-// A pipe cannot be waited on: it is looked at this often.
-constexpr DWORD kPipePoll = 10;
+// A pipe cannot be waited on, and Wine never signals the console's input: they are looked at
+// this often.
+constexpr DWORD kInputPoll = 20;
 
 bool rawConsole(HANDLE handle) { return windows::keyboardRaw && isConsole(handle); }
 
 // Whether something waits on `handle` now.
 bool waitsNow(HANDLE handle) {
-  if (rawConsole(handle)) {
-    windows::refillKeyboard(handle);
-    return !windows::keyboardBytes().empty();
-  }
+  if (rawConsole(handle)) return windows::keyboardBytesWaiting(handle) > 0;
   switch (GetFileType(handle)) {
     case FILE_TYPE_PIPE: {
       DWORD available = 0;
@@ -70,27 +68,21 @@ int terminalColumns(int) {
 std::size_t bytesTyped(int device) {
   HANDLE handle = handleOf(device);
   if (!rawConsole(handle)) return 0;
-  windows::refillKeyboard(handle);
-  return windows::keyboardBytes().size();
+  return windows::keyboardBytesWaiting(handle);
 }
 
 void discardTyped(int device) {
   HANDLE handle = handleOf(device);
   if (!isConsole(handle)) return;
   FlushConsoleInputBuffer(handle);
-  windows::keyboardBytes().clear();
+  windows::discardKeyboardBytes();
 }
 
 BytesRead readBytes(int device, char* into, std::size_t room) {
   HANDLE handle = handleOf(device);
   if (rawConsole(handle)) {
-    std::string& typed = windows::keyboardBytes();
-    if (typed.empty()) windows::refillKeyboard(handle);
-    if (typed.empty()) return {ReadEnd::Retry, 0};
-    std::size_t count = std::min(room, typed.size());
-    std::memcpy(into, typed.data(), count);
-    typed.erase(0, count);
-    return {ReadEnd::Bytes, count};
+    std::size_t count = windows::takeKeyboardBytes(handle, into, room);
+    return count > 0 ? BytesRead{ReadEnd::Bytes, count} : BytesRead{ReadEnd::Retry, 0};
   }
   DWORD read = 0;
   if (ReadFile(handle, into, static_cast<DWORD>(room), &read, nullptr))
@@ -104,7 +96,6 @@ BytesRead readBytes(int device, char* into, std::size_t room) {
 Readiness awaitInput(int device, int notes, std::optional<std::chrono::milliseconds> limit) {
   HANDLE handle = handleOf(device);
   HANDLE notesEvent = notes >= 0 ? windows::notesEvent() : nullptr;
-  bool console = isConsole(handle);
   auto deadline = std::chrono::steady_clock::now() + limit.value_or(std::chrono::milliseconds(0));
   for (;;) {
     Readiness readiness;
@@ -120,9 +111,9 @@ Readiness awaitInput(int device, int notes, std::optional<std::chrono::milliseco
     }
     HANDLE watched[2];
     DWORD count = 0;
-    if (console) watched[count++] = handle;
+    if (rawConsole(handle)) watched[count++] = windows::keyboardEvent(handle);
     if (notesEvent) watched[count++] = notesEvent;
-    if (!console) wait = std::min(wait, kPipePoll);
+    wait = std::min(wait, kInputPoll);
     if (count == 0) {
       Sleep(wait);
     } else if (WaitForMultipleObjects(count, watched, FALSE, wait) == WAIT_FAILED) {
