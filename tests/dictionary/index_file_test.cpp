@@ -357,6 +357,10 @@ TEST_F(IndexFileTest, WhatDeadWritersLeftIsRemoved) {
   std::string unlocked = name + ".1.AbCdEf";
   std::string writing = name + ".2.GhIjKl";
   for (const std::string& file : {oldForm, unlocked, writing}) std::ofstream(file) << "part";
+  // Names no run makes: the user's own files, however like an index's they look.
+  const std::string usersOwn[] = {name + ".bak",       name + ".1.bak",   name + ".x.AbCdEf",
+                                  name + ".1.AbCdEfG", name + "..AbCdEf", name + ".1.Ab-dEf"};
+  for (const std::string& file : usersOwn) std::ofstream(file) << "mine";
   int writer = ::open(writing.c_str(), O_RDONLY);
   ASSERT_EQ(::flock(writer, LOCK_EX), 0);
   here.directory.write("vx.dat", texts.table(5000));
@@ -364,6 +368,7 @@ TEST_F(IndexFileTest, WhatDeadWritersLeftIsRemoved) {
   EXPECT_FALSE(fs::exists(oldForm));
   EXPECT_FALSE(fs::exists(unlocked));
   EXPECT_TRUE(fs::exists(writing));
+  for (const std::string& file : usersOwn) EXPECT_TRUE(fs::exists(file)) << file;
   ::close(writer);
 }
 
