@@ -165,15 +165,33 @@ std::shared_ptr<WordStore> storeOfIndexFile(const std::string& directory, int fd
   return storeOf(std::move(index), std::move(bytes));
 }
 
-// A store indexed anew from the table's bytes, the index in memory.
-std::shared_ptr<WordStore> storeIndexedAnew(int fd, std::shared_ptr<const TableBytes> bytes,
-                                            const TableState& table) {
-  std::string_view data = bytes->bytes().substr(0, readableEnd(bytes->bytes()));
-  CutRecords cut = cutRecords(data, cutPiecesFor(data.size()));
+// The hash of the first `settled` bytes of `data`, when all of it hashes to `before`, as it
+// did before the records were cut from it: else another program wrote the table meanwhile, and
+// the records may come from bytes the hash never saw.
+std::optional<std::uint64_t> steadyHashOf(std::string_view data, std::size_t settled,
+                                          std::uint64_t before) {
   ContentHash hash;
-  hash.update(data.substr(0, cut.read.settledBytes));
+  hash.update(data.substr(0, settled));
+  std::uint64_t covered = hash.digest();
+  hash.update(data.substr(settled));
+  if (hash.digest() != before) return std::nullopt;
+  return covered;
+}
+
+// A store indexed anew from the table's bytes, the index in memory. `steady` is false where the
+// table changed while it was read: such an index is for this run alone.
+std::shared_ptr<WordStore> storeIndexedAnew(Session& session, int fd,
+                                            std::shared_ptr<const TableBytes> bytes,
+                                            const TableState& table, bool& steady) {
+  std::string_view data = bytes->bytes().substr(0, readableEnd(bytes->bytes()));
+  ContentHash before;
+  before.update(data);
+  CutRecords cut = cutRecords(data, cutPiecesFor(data.size()));
+  if (session.afterIndexCut) session.afterIndexCut();
+  std::optional<std::uint64_t> covered = steadyHashOf(data, cut.read.settledBytes, before.digest());
+  steady = covered && stampOf(fd) == table.stamp;
   IndexedTable indexed{tablePathOf(fd), table.stamp, table.timesTell, cut.read.settledBytes,
-                       hash.digest()};
+                       covered.value_or(0)};
   BuiltTrie trie = buildDoubleArray(cut.keys);
   cut.keys = {};
   auto index = CompiledIndex::build(std::move(trie), std::move(cut.places), indexed);
@@ -227,11 +245,12 @@ void loadWordTable(Session& session, int channel) {
   TableState table = tableStateOf(fd);
   if (store && !growsFrom(*store, fd, table)) store.reset();
   bool built = false;
+  bool steady = true;
   if (!store) {
     std::shared_ptr<const TableBytes> bytes = TableBytes::of(fd, table.stamp.size);
     store = storeOfIndexFile(session.indexDirectory, fd, bytes, table);
     if (!store) {
-      store = storeIndexedAnew(fd, std::move(bytes), table);
+      store = storeIndexedAnew(session, fd, std::move(bytes), table, steady);
       built = true;
     }
   }
@@ -243,13 +262,15 @@ void loadWordTable(Session& session, int channel) {
   if (!readTail(*store, tail, table)) {
     // Only an index whose end lies inside a record leaves such a tail. Read whole, the table
     // ends the run as a channel read would, where it really ends inside a record.
-    store = storeIndexedAnew(fd, TableBytes::of(fd, table.stamp.size), table);
+    store = storeIndexedAnew(session, fd, TableBytes::of(fd, table.stamp.size), table, steady);
     built = true;
     from = store->origin().settledEnd;
     tail = readBytes(fd, from, static_cast<std::size_t>(table.stamp.size - from));
     if (!readTail(*store, tail, table)) raiseError(ErrorCode::InputPastEnd);
   }
-  if (built) keepIndex(*store, session.indexDirectory);
+  if (built && steady) keepIndex(*store, session.indexDirectory);
+  // A table written while it was read is read whole again by the next load.
+  if (!steady) store->origin().stamp = {};
   std::size_t count = store->count();
   if (count > 0) {
     state.inputLine = store->key(count);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -194,6 +195,42 @@ TEST_F(IndexFileTest, ATableRewrittenInPlaceWithItsTimesKeptIsRead) {
     testing::rewriteKeepingTimes(tablePath(), changed);
     start();
     expectTheReference();
+  }
+}
+
+// Another program rewrites the table in place, one key changed and its size kept, after the
+// first build cut the table into records and before it hashed their bytes: the index of what
+// the cut read is not left for later starts, which would find the hash matching the new bytes.
+TEST_F(IndexFileTest, ATableWrittenWhileItsIndexIsBuiltLeavesNoIndexToBelieve) {
+  for (bool timesKept : {false, true}) {
+    SCOPED_TRACE(timesKept);
+    here.directory.write("vx.dat", texts.table(5000));
+    std::string changed = table().str();
+    changed[changed.find_first_of("abx")] = 'q';
+    session.afterIndexCut = [&] {
+      if (timesKept) {
+        testing::rewriteKeepingTimes(tablePath(), changed);
+      } else {
+        int fd = ::open(tablePath().c_str(), O_WRONLY);
+        ASSERT_EQ(::pwrite(fd, changed.data(), changed.size(), 0),
+                  static_cast<ssize_t>(changed.size()));
+        ::close(fd);
+      }
+    };
+    start();
+    session.afterIndexCut = nullptr;
+    for (int later = 0; later < 2; ++later) {
+      start();
+      expectTheReference();
+      testing::ReferenceTable reference = testing::readReferenceTable(tablePath());
+      std::map<Big5Text, std::uint32_t> latest;
+      for (std::size_t entry = 1; entry + 1 < reference.keys.size(); ++entry)
+        if (!reference.keys[entry].empty())
+          latest[reference.keys[entry]] = static_cast<std::uint32_t>(entry);
+      for (const auto& [key, entry] : latest)
+        ASSERT_EQ(matchLine(state.dictionary.get(), key, lengthOf(key)).entries.front(), entry)
+            << testing::readable(key);
+    }
   }
 }
 
