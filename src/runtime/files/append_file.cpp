@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "runtime/files/file_errors.h"
@@ -15,6 +16,9 @@ namespace vx {
 namespace {
 
 constexpr off_t kEndScan = 128;
+// Where the data before the write start ends in line feeds, the byte before them tells whether
+// it ends a line for the reader; when it lies further back than this, a line end is written.
+constexpr off_t kLineEndScan = 128;
 
 bool readAt(int fd, std::string& out, off_t offset) {
   std::size_t done = 0;
@@ -45,6 +49,29 @@ bool writeAt(int fd, std::string_view bytes, off_t offset) {
 
 bool isLineEnd(char byte) { return byte == '\r' || byte == '\n'; }
 
+// Whether a field read after `before` starts afresh: the reader drops a line feed inside a field
+// and ends one at a carriage return, so a line ended by a line feed alone (what `echo k,v >>`
+// leaves) runs on into whatever follows. `atFileStart`: nothing comes before `before`.
+bool endsAField(std::string_view before, bool atFileStart) {
+  std::size_t last = before.find_last_not_of('\n');
+  return last == std::string_view::npos ? atFileStart : before[last] == '\r';
+}
+
+// Whether the first `bytes` of the file hold a Ctrl+Z: the reader stops there, so nothing after
+// it is ever read. False with errno set where the file cannot be read.
+bool holdsEndMark(int fd, off_t bytes, bool& found) {
+  constexpr std::size_t kChunk = std::size_t{64} << 10;
+  std::string chunk;
+  found = false;
+  for (off_t at = 0; at < bytes && !found; at += static_cast<off_t>(chunk.size())) {
+    chunk.resize(static_cast<std::size_t>(std::min<off_t>(kChunk, bytes - at)));
+    if (!readAt(fd, chunk, at)) return false;
+    if (chunk.empty()) break;
+    found = chunk.find(kEndOfFileMark) != std::string::npos;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<AppendFile> AppendFile::open(int fd) {
@@ -52,20 +79,26 @@ std::unique_ptr<AppendFile> AppendFile::open(int fd) {
   lockWholeFile(fd, LockKind::Exclusive);
   off_t size = ::lseek(fd, 0, SEEK_END);
   if (size < 0) size = 0;
-  // One byte more than the scanned end, to know whether the data before the start ends a line.
-  off_t from = size > kEndScan ? size - kEndScan - 1 : 0;
+  // Bytes before the scanned end too, to know whether the data before the start ends a line.
+  off_t from = size > kEndScan + kLineEndScan ? size - kEndScan - kLineEndScan : 0;
   std::string window(static_cast<std::size_t>(size - from), '\0');
-  if (!readAt(fd, window, from)) {
+  bool hidden = false;
+  if (!readAt(fd, window, from) || !holdsEndMark(fd, from, hidden)) {
     int error = errno;
     ::close(fd);
     raiseError(transferErrorOf(error));
   }
-  std::size_t scanFrom = size > kEndScan ? 1 : 0;
+  std::size_t scanFrom = static_cast<std::size_t>(std::max<off_t>(size - kEndScan - from, 0));
   std::size_t stop = window.find(kEndOfFileMark, scanFrom);
   if (stop == std::string::npos) stop = window.size();
   off_t start = from + static_cast<off_t>(stop);
-  bool startsLine = stop == 0 || isLineEnd(window[stop - 1]);
-  return std::unique_ptr<AppendFile>(new AppendFile(fd, start, window.substr(stop), startsLine));
+  hidden = hidden || window.find(kEndOfFileMark) < stop;
+  bool startsLine = endsAField(std::string_view(window).substr(0, stop), from == 0);
+  auto file =
+      std::unique_ptr<AppendFile>(new AppendFile(fd, start, window.substr(stop), startsLine));
+  file->hidden_ = hidden;
+  file->afterLineFeed_ = stop > 0 && window[stop - 1] == '\n';
+  return file;
 }
 
 AppendFile::AppendFile(int fd, off_t start, std::string oldTail, bool startsLine)
@@ -81,6 +114,12 @@ AppendFile::~AppendFile() {
   ::close(fd_);
 }
 
+void AppendFile::startLine() {
+  if (startsLine_) return;
+  // The reader drops a carriage return right after a line feed: the next one ends the line.
+  write(afterLineFeed_ ? "\r\r\n" : "\r\n");
+}
+
 void AppendFile::write(std::string_view bytes) {
   for (char byte : bytes) {
     if (byte == '\r')
@@ -88,7 +127,10 @@ void AppendFile::write(std::string_view bytes) {
     else if (static_cast<unsigned char>(byte) >= 0x20)
       ++column_;
   }
-  if (!bytes.empty()) startsLine_ = isLineEnd(bytes.back());
+  if (!bytes.empty()) {
+    startsLine_ = isLineEnd(bytes.back());
+    afterLineFeed_ = bytes.back() == '\n';
+  }
   pending_ += bytes;
   if (pending_.size() >= kFileBufferSize && !writeOut()) fail(errno);
 }
