@@ -21,8 +21,7 @@ namespace {
 
 constexpr char kMagic[8] = {'V', 'X', 'I', 'N', 'D', 'E', 'X', '\n'};
 constexpr std::uint32_t kByteOrder = 0x01020304u;
-static_assert(sizeof(IndexHeader) % 8 == 0 && sizeof(TrieUnit) == 8 && sizeof(TailRecord) == 8 &&
-              sizeof(RecordPlace) == 8);
+static_assert(sizeof(IndexHeader) % 8 == 0 && sizeof(TrieUnit) == 8 && sizeof(RecordPlace) == 8);
 
 constexpr std::uint64_t kMostCount = std::uint64_t{1} << 40;
 
@@ -40,15 +39,12 @@ std::span<const T> arrayAt(const char* file, std::uint64_t offset, std::uint64_t
 
 std::optional<IndexLayout> layoutOf(const IndexHeader& header) {
   if (header.entryCount > kMostCount || header.unitCount > kMostCount ||
-      header.tailCount > kMostCount || header.tailBytes > kMostCount ||
       header.pathBytes > kMostCount)
     return std::nullopt;
   IndexLayout layout;
   layout.units = sizeof(IndexHeader);
   layout.records = layout.units + header.unitCount * sizeof(TrieUnit);
-  layout.tails = layout.records + header.entryCount * sizeof(RecordPlace);
-  layout.tailBytes = layout.tails + header.tailCount * sizeof(TailRecord);
-  layout.path = layout.tailBytes + header.tailBytes;
+  layout.path = layout.records + header.entryCount * sizeof(RecordPlace);
   layout.size = layout.path + header.pathBytes;
   return layout;
 }
@@ -64,11 +60,8 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::build(BuiltTrie trie,
   index->builtPath_ = table.path;
   index->units_ = index->builtTrie_.units;
   index->records_ = index->builtRecords_;
-  index->tails_ = index->builtTrie_.tails;
-  index->tailBytes_ = index->builtTrie_.tailBytes;
   index->path_ = index->builtPath_;
-  index->trie_ =
-      DoubleArray(index->units_, index->tails_, index->tailBytes_, index->records_.size());
+  index->trie_ = DoubleArray(index->units_, index->records_.size());
 
   IndexHeader& header = index->header_;
   std::memcpy(header.magic, kMagic, sizeof kMagic);
@@ -81,8 +74,6 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::build(BuiltTrie trie,
   header.coveredHash = table.coveredHash;
   header.entryCount = index->records_.size();
   header.unitCount = index->units_.size();
-  header.tailCount = index->tails_.size();
-  header.tailBytes = index->tailBytes_.size();
   header.pathBytes = index->path_.size();
   return index;
 }
@@ -109,7 +100,6 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::mapped(int fd, std::uint64_t
   if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.format != indexFormat() ||
       header.byteOrder != kByteOrder || header.headerSize != sizeof(IndexHeader) || !layout ||
       layout->size != static_cast<std::uint64_t>(info.st_size) || header.entryCount > tableSize ||
-      header.tailCount > header.entryCount + 1 || header.tailBytes > tableSize ||
       header.unitCount > 512 * (header.entryCount + 1))
     return nullptr;
   auto size = static_cast<std::size_t>(info.st_size);
@@ -122,11 +112,8 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::mapped(int fd, std::uint64_t
   const char* file = static_cast<const char*>(mapping);
   index->units_ = arrayAt<TrieUnit>(file, layout->units, header.unitCount);
   index->records_ = arrayAt<RecordPlace>(file, layout->records, header.entryCount);
-  index->tails_ = arrayAt<TailRecord>(file, layout->tails, header.tailCount);
-  index->tailBytes_ = {file + layout->tailBytes, static_cast<std::size_t>(header.tailBytes)};
   index->path_ = {file + layout->path, static_cast<std::size_t>(header.pathBytes)};
-  index->trie_ = DoubleArray(index->units_, index->tails_, index->tailBytes_,
-                             static_cast<std::size_t>(header.entryCount));
+  index->trie_ = DoubleArray(index->units_, static_cast<std::size_t>(header.entryCount));
   return index;
 }
 
@@ -137,7 +124,7 @@ CompiledIndex::~CompiledIndex() {
 bool CompiledIndex::writeTo(int fd, const IndexHeader& header) const {
   for (std::string_view piece :
        {std::string_view(reinterpret_cast<const char*>(&header), sizeof header), bytesOf(units_),
-        bytesOf(records_), bytesOf(tails_), tailBytes_, path_})
+        bytesOf(records_), path_})
     if (!writeWholly(fd, piece)) return false;
   return true;
 }

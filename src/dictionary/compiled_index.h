@@ -13,7 +13,7 @@
 namespace vx {
 
 // A compiled index file: this header, then the trie's units, where each record lies in the
-// table, the tails' records and bytes, and the table's path.
+// table, and the table's path.
 struct IndexHeader {
   char magic[8];
   std::uint64_t format;  // changes with the code that reads the table or lays out the index
@@ -27,8 +27,6 @@ struct IndexHeader {
   std::uint64_t coveredHash;
   std::uint64_t entryCount;
   std::uint64_t unitCount;
-  std::uint64_t tailCount;
-  std::uint64_t tailBytes;
   std::uint64_t pathBytes;
 };
 
@@ -36,8 +34,6 @@ struct IndexHeader {
 struct IndexLayout {
   std::uint64_t units;
   std::uint64_t records;
-  std::uint64_t tails;
-  std::uint64_t tailBytes;
   std::uint64_t path;
   std::uint64_t size;
 };
@@ -48,19 +44,20 @@ std::optional<IndexLayout> layoutOf(const IndexHeader& header);
 // The format of the index files this build writes.
 std::uint64_t indexFormat();
 
-// Where a record lies in the table: the byte its key field starts at, and how far after that its
-// value field starts, where that is less than 64 KiB (else 0, and the key is read to find it).
+// Where a record lies in the table: the byte its key field starts at, and the key's length where
+// the table holds the key byte for byte from there and it is shorter than 64 KiB (else 0, and
+// the field is read to find the key).
 struct RecordPlace {
   static constexpr int kStartBits = 48;
   static constexpr std::uint64_t kStartMask = (std::uint64_t{1} << kStartBits) - 1;
 
   std::uint64_t bits;
 
-  static RecordPlace of(std::uint64_t start, std::uint64_t valueOffset) {
-    return {start | (valueOffset <= 0xFFFF ? valueOffset << kStartBits : 0)};
+  static RecordPlace of(std::uint64_t start, std::uint64_t keyLength) {
+    return {start | (keyLength <= 0xFFFF ? keyLength << kStartBits : 0)};
   }
   std::uint64_t start() const { return bits & kStartMask; }
-  std::uint64_t valueOffset() const { return bits >> kStartBits; }
+  std::uint64_t keyLength() const { return bits >> kStartBits; }
 };
 
 // What the table was when its index was built.
@@ -118,8 +115,6 @@ class CompiledIndex {
   IndexHeader header_{};
   std::span<const TrieUnit> units_;
   std::span<const RecordPlace> records_;
-  std::span<const TailRecord> tails_;
-  std::string_view tailBytes_;
   std::string_view path_;
   DoubleArray trie_;
   // Where the arrays live: the index built in memory, or the mapped file.

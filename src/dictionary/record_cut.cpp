@@ -25,6 +25,14 @@ struct CutPiece {
   std::exception_ptr failure;
 };
 
+// The length of the key that `keys` holds from `from` on, where the data holds it byte for byte
+// at `at`; else 0.
+std::size_t keptWhole(std::string_view data, std::size_t at, const std::string& keys,
+                      std::size_t from) {
+  std::string_view key = std::string_view(keys).substr(from);
+  return data.substr(at, key.size()) == key ? key.size() : 0;
+}
+
 CutPiece cutPiece(std::string_view data, std::size_t from, std::size_t stop) {
   CutPiece piece;
   piece.from = from;
@@ -32,8 +40,9 @@ CutPiece cutPiece(std::string_view data, std::size_t from, std::size_t stop) {
   std::size_t at = from;
   try {
     while (at < stop) {
+      std::size_t keyFrom = piece.keys.bytes.size();
       ScannedField key = scanField(data, at, piece.keys.bytes);
-      piece.places.push_back(RecordPlace::of(at, key.next - at));
+      piece.places.push_back(RecordPlace::of(at, keptWhole(data, at, piece.keys.bytes, keyFrom)));
       piece.keys.ends.push_back(piece.keys.bytes.size());
       value.clear();
       ScannedField field = scanField(data, key.next, value);

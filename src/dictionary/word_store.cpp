@@ -36,26 +36,35 @@ Big5Text WordStore::value(std::size_t entry) const {
   return Big5Text(tail_.view().value(entry - indexed() - 1));
 }
 
+std::string_view WordStore::indexedBytes() const {
+  return table_->bytes().substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                       index_->header().coveredBytes, table_->bytes().size())));
+}
+
 Big5Text WordStore::indexedText(std::size_t k, bool value) const {
-  std::string_view data =
-      table_->bytes().substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(
-                                    index_->header().coveredBytes, table_->bytes().size())));
-  RecordPlace place = index_->recordPlace(k);
   std::string text;
-  if (!value) {
-    readFieldAt(data, place.start(), text);
-  } else if (place.valueOffset() != 0) {
-    readFieldAt(data, place.start() + place.valueOffset(), text);
-  } else {
-    std::size_t next = readFieldAt(data, place.start(), text);
+  std::size_t next = readFieldAt(indexedBytes(), index_->recordPlace(k).start(), text);
+  if (value) {
     text.clear();
-    readFieldAt(data, next, text);
+    readFieldAt(indexedBytes(), next, text);
   }
   return Big5Text(std::move(text));
 }
 
+std::string_view WordStore::keyOf(std::uint32_t entry, std::string& scratch) const {
+  if (entry == 0 || entry > indexed()) return {};
+  std::string_view data = indexedBytes();
+  RecordPlace place = index_->recordPlace(entry - 1);
+  std::uint64_t length = place.keyLength();
+  if (length != 0 && place.start() <= data.size() && length <= data.size() - place.start())
+    return data.substr(static_cast<std::size_t>(place.start()), static_cast<std::size_t>(length));
+  scratch.clear();
+  readFieldAt(data, place.start(), scratch);
+  return scratch;
+}
+
 KeyMatch WordStore::longestAt(std::string_view text, std::size_t at) const {
-  KeyMatch best = index_->trie().longestAt(text, at);
+  KeyMatch best = index_->trie().longestAt(text, at, *this);
   // A tail entry comes after every indexed one, so it wins among equal keys.
   KeyMatch late = tailTrie_.longestAt(text, at);
   return late.length != 0 && late.length >= best.length ? late : best;

@@ -33,7 +33,7 @@ struct TableOrigin {
 // The word table in memory: entries 1 to count(), the first ones from a compiled index, read from
 // the table's bytes when they are used, and those read since from the table's tail, with a trie
 // for each part.
-class WordStore {
+class WordStore : public LeafKeys {
  public:
   WordStore(std::shared_ptr<const CompiledIndex> index, std::shared_ptr<const TableBytes> table);
 
@@ -43,6 +43,8 @@ class WordStore {
   Big5Text value(std::size_t entry) const;
   // The longest non-empty key at byte `at` of `text`, the latest entry among equal keys.
   KeyMatch longestAt(std::string_view text, std::size_t at) const;
+  // The key of an indexed entry, in place in the table where the index says it is whole there.
+  std::string_view keyOf(std::uint32_t entry, std::string& scratch) const override;
 
   // The entries after the indexed ones, added as count() + 1 onwards.
   EntryTexts& tail() { return tail_; }
@@ -58,6 +60,8 @@ class WordStore {
   TableOrigin& origin() { return origin_; }
 
  private:
+  // The bytes of the table the index covers.
+  std::string_view indexedBytes() const;
   // The texts of indexed entry k + 1, read from the table where its record lies.
   Big5Text indexedText(std::size_t k, bool value) const;
 

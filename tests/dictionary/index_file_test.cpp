@@ -272,12 +272,6 @@ TEST_F(IndexFileTest, ForgedOffsetsGiveAtWorstAWrongTranslation) {
       for (std::size_t k = 0; k < index.header.entryCount; ++k) places[k] = place(k);
     };
   };
-  auto everyTail = [](std::function<void(std::size_t, TailRecord&)> change) {
-    return [change](testing::IndexFileBytes& index) {
-      auto* tails = index.array<TailRecord>(index.layout.tails);
-      for (std::size_t t = 0; t < index.header.tailCount; ++t) change(t, tails[t]);
-    };
-  };
   auto everyUnit = [](std::function<void(std::size_t, TrieUnit&)> change) {
     return [change](testing::IndexFileBytes& index) {
       auto* units = index.array<TrieUnit>(index.layout.units);
@@ -288,23 +282,22 @@ TEST_F(IndexFileTest, ForgedOffsetsGiveAtWorstAWrongTranslation) {
   const Forgery forgeries[] = {
       {"records past the table",
        everyRecord([](std::size_t) { return RecordPlace{std::uint64_t{1} << 40}; })},
-      {"records and values as far as they go",
+      {"records and keys as far as they go",
        everyRecord([](std::size_t) { return RecordPlace{~std::uint64_t{0}}; })},
       {"records at the table's last byte",
        everyRecord([&](std::size_t) { return RecordPlace{lastByte}; })},
-      {"values past the table",
+      {"keys running past the table",
        everyRecord([&](std::size_t) { return RecordPlace::of(lastByte, 0xFFFF); })},
-      {"records and values anywhere",
+      {"records and keys anywhere",
        everyRecord([&](std::size_t k) { return RecordPlace::of(k * 7919 % lastByte, k % 40); })},
-      {"tails ending past their bytes",
-       everyTail([](std::size_t, TailRecord& tail) { tail.end = 0xFFFFFFFFu; })},
-      {"tails ending before they start", everyTail([&](std::size_t t, TailRecord& tail) {
-         tail.end = static_cast<std::uint32_t>(pristine.header.tailBytes - t);
-       })},
-      {"tails of entries past the table",
-       everyTail([](std::size_t t, TailRecord& tail) { tail.entry = 0xFFFFFFF0u + t % 16; })},
-      {"leaves of tails past the tails", everyUnit([](std::size_t, TrieUnit& unit) {
+      {"leaves of entries past the table", everyUnit([](std::size_t, TrieUnit& unit) {
          if (unit.base & kLeaf) unit.base = 0xFFFFFFFFu;
+       })},
+      {"leaves of other entries", everyUnit([](std::size_t u, TrieUnit& unit) {
+         if (unit.base & kLeaf) unit.base = kLeaf | static_cast<std::uint32_t>(1 + u % 5000);
+       })},
+      {"whole keys at other records", everyRecord([&](std::size_t k) {
+         return RecordPlace::of(k * 7919 % lastByte, 1 + k % 12);
        })},
       {"bases past the units", everyUnit([](std::size_t, TrieUnit& unit) {
          if (!(unit.base & kLeaf)) unit.base |= kBaseBits;
