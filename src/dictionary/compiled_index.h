@@ -45,8 +45,8 @@ std::optional<IndexLayout> layoutOf(const IndexHeader& header);
 std::uint64_t indexFormat();
 
 // Where a record lies in the table: the byte its key field starts at, and the key's length where
-// the table holds the key byte for byte from there and it is shorter than 64 KiB (else 0, and
-// the field is read to find the key).
+// the table holds the key byte for byte from there, a comma right after it, and it is shorter
+// than 64 KiB (else 0, and the field is read to find the key and where the value starts).
 struct RecordPlace {
   static constexpr int kStartBits = 48;
   static constexpr std::uint64_t kStartMask = (std::uint64_t{1} << kStartBits) - 1;

@@ -50,9 +50,8 @@ class DoubleArray {
       : units_(units), entryCount_(entryCount) {}
 
   // The longest key that stands at byte `at` of `text`, each leaf's key read from `keys`. Every
-  // slot and entry is checked against the arrays before it is read, and a leaf's key is compared
-  // whole with the text, so that whatever they hold, the walk stays inside them and a match is
-  // of a key the table holds.
+  // slot and entry is checked against the arrays before it is read, so that whatever they hold,
+  // the walk stays inside them and a match is of a key the table holds.
   KeyMatch longestAt(std::string_view text, std::size_t at, const LeafKeys& keys) const {
     if (units_.empty()) return {};
     // The deepest inner node where a key ends: its leaf is read only if no longer key matches.
@@ -92,9 +91,11 @@ class DoubleArray {
     if (!(base & kLeaf) || entry == 0 || entry > entryCount_) return {};
     std::string scratch;
     std::string_view key = keys.keyOf(entry, scratch);
-    if (key.size() < from - at || text.size() - at < key.size() ||
-        text.compare(at, key.size(), key) != 0)
-      return {};
+    // The walk matched the bytes up to `from`: the rest of the key must follow them.
+    std::size_t walked = from - at;
+    if (key.size() < walked || text.size() - at < key.size()) return {};
+    for (std::size_t i = walked; i < key.size(); ++i)
+      if (text[at + i] != key[i]) return {};
     return {static_cast<std::uint32_t>(key.size()), entry};
   }
 

@@ -26,11 +26,12 @@ struct CutPiece {
 };
 
 // The length of the key that `keys` holds from `from` on, where the data holds it byte for byte
-// at `at`; else 0.
+// at `at` with the comma that ends it right after; else 0.
 std::size_t keptWhole(std::string_view data, std::size_t at, const std::string& keys,
                       std::size_t from) {
   std::string_view key = std::string_view(keys).substr(from);
-  return data.substr(at, key.size()) == key ? key.size() : 0;
+  bool whole = data.substr(at, key.size()) == key && data.substr(at + key.size(), 1) == ",";
+  return whole ? key.size() : 0;
 }
 
 CutPiece cutPiece(std::string_view data, std::size_t from, std::size_t stop) {

@@ -22,7 +22,7 @@ std::size_t readFieldAt(std::string_view data, std::uint64_t at, std::string& ou
 
 WordStore::WordStore(std::shared_ptr<const CompiledIndex> index,
                      std::shared_ptr<const TableBytes> table)
-    : index_(std::move(index)), table_(std::move(table)) {}
+    : index_(std::move(index)), table_(std::move(table)), indexedBytes_(indexedBytes()) {}
 
 Big5Text WordStore::key(std::size_t entry) const {
   if (entry == 0 || entry > count()) return {};
@@ -42,18 +42,23 @@ std::string_view WordStore::indexedBytes() const {
 }
 
 Big5Text WordStore::indexedText(std::size_t k, bool value) const {
+  RecordPlace place = index_->recordPlace(k);
   std::string text;
-  std::size_t next = readFieldAt(indexedBytes(), index_->recordPlace(k).start(), text);
+  if (value && place.keyLength() != 0) {
+    readFieldAt(indexedBytes_, place.start() + place.keyLength() + 1, text);
+    return Big5Text(std::move(text));
+  }
+  std::size_t next = readFieldAt(indexedBytes_, place.start(), text);
   if (value) {
     text.clear();
-    readFieldAt(indexedBytes(), next, text);
+    readFieldAt(indexedBytes_, next, text);
   }
   return Big5Text(std::move(text));
 }
 
 std::string_view WordStore::keyOf(std::uint32_t entry, std::string& scratch) const {
   if (entry == 0 || entry > indexed()) return {};
-  std::string_view data = indexedBytes();
+  std::string_view data = indexedBytes_;
   RecordPlace place = index_->recordPlace(entry - 1);
   std::uint64_t length = place.keyLength();
   if (length != 0 && place.start() <= data.size() && length <= data.size() - place.start())

@@ -33,7 +33,7 @@ struct TableOrigin {
 // The word table in memory: entries 1 to count(), the first ones from a compiled index, read from
 // the table's bytes when they are used, and those read since from the table's tail, with a trie
 // for each part.
-class WordStore : public LeafKeys {
+class WordStore final : public LeafKeys {
  public:
   WordStore(std::shared_ptr<const CompiledIndex> index, std::shared_ptr<const TableBytes> table);
 
@@ -56,7 +56,10 @@ class WordStore : public LeafKeys {
   std::size_t indexed() const { return index_->count(); }
   const CompiledIndex& index() const { return *index_; }
   // The same index as before, now mapped from the file it was written to.
-  void useIndexFile(std::shared_ptr<const CompiledIndex> index) { index_ = std::move(index); }
+  void useIndexFile(std::shared_ptr<const CompiledIndex> index) {
+    index_ = std::move(index);
+    indexedBytes_ = indexedBytes();
+  }
   TableOrigin& origin() { return origin_; }
 
  private:
@@ -67,6 +70,7 @@ class WordStore : public LeafKeys {
 
   std::shared_ptr<const CompiledIndex> index_;
   std::shared_ptr<const TableBytes> table_;
+  std::string_view indexedBytes_;  // where each leaf's key is read
   EntryTexts tail_;
   TailTrie tailTrie_;
   std::size_t tailIndexed_ = 0;
