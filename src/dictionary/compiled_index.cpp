@@ -14,6 +14,7 @@
 #include "index_format.h"
 #include "runtime/files/file_access.h"
 #include "runtime/files/file_modes.h"
+#include "state/errors.h"
 
 namespace vx {
 
@@ -21,7 +22,7 @@ namespace {
 
 constexpr char kMagic[8] = {'V', 'X', 'I', 'N', 'D', 'E', 'X', '\n'};
 constexpr std::uint32_t kByteOrder = 0x01020304u;
-static_assert(sizeof(IndexHeader) % 8 == 0 && sizeof(TrieUnit) == 8 && sizeof(RecordPlace) == 8);
+static_assert(sizeof(IndexHeader) % 8 == 0 && sizeof(TrieUnit) == 8);
 
 constexpr std::uint64_t kMostCount = std::uint64_t{1} << 40;
 
@@ -35,6 +36,22 @@ std::span<const T> arrayAt(const char* file, std::uint64_t offset, std::uint64_t
   return {reinterpret_cast<const T*>(file + offset), static_cast<std::size_t>(count)};
 }
 
+// The places of the records, in file order, as the index keeps them. A block of records that
+// spans more than its words can tell is past what an index can hold.
+void packPlaces(const std::vector<RecordPlace>& places, std::vector<std::uint64_t>& blocks,
+                std::vector<std::uint32_t>& words) {
+  blocks.reserve(blocksFor(places.size()));
+  words.reserve(places.size());
+  for (std::size_t k = 0; k < places.size(); ++k) {
+    if (k % kRecordsPerBlock == 0) blocks.push_back(places[k].start());
+    std::uint64_t distance = places[k].start() - blocks.back();
+    if (places[k].start() < blocks.back() || distance > kDistanceBits)
+      raiseError(ErrorCode::OutOfMemory);
+    words.push_back(static_cast<std::uint32_t>(distance) |
+                    (places[k].keyWhole() ? kWholeKeyBit : 0));
+  }
+}
+
 }  // namespace
 
 std::optional<IndexLayout> layoutOf(const IndexHeader& header) {
@@ -43,8 +60,9 @@ std::optional<IndexLayout> layoutOf(const IndexHeader& header) {
     return std::nullopt;
   IndexLayout layout;
   layout.units = sizeof(IndexHeader);
-  layout.records = layout.units + header.unitCount * sizeof(TrieUnit);
-  layout.path = layout.records + header.entryCount * sizeof(RecordPlace);
+  layout.blocks = layout.units + header.unitCount * sizeof(TrieUnit);
+  layout.records = layout.blocks + blocksFor(header.entryCount) * sizeof(std::uint64_t);
+  layout.path = layout.records + header.entryCount * sizeof(std::uint32_t);
   layout.size = layout.path + header.pathBytes;
   return layout;
 }
@@ -56,9 +74,11 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::build(BuiltTrie trie,
                                                           const IndexedTable& table) {
   std::shared_ptr<CompiledIndex> index(new CompiledIndex);
   index->builtTrie_ = std::move(trie);
-  index->builtRecords_ = std::move(records);
+  packPlaces(records, index->builtBlocks_, index->builtRecords_);
+  records = {};
   index->builtPath_ = table.path;
   index->units_ = index->builtTrie_.units;
+  index->blocks_ = index->builtBlocks_;
   index->records_ = index->builtRecords_;
   index->path_ = index->builtPath_;
   index->trie_ = DoubleArray(index->units_, index->records_.size());
@@ -111,7 +131,8 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::mapped(int fd, std::uint64_t
   index->header_ = header;
   const char* file = static_cast<const char*>(mapping);
   index->units_ = arrayAt<TrieUnit>(file, layout->units, header.unitCount);
-  index->records_ = arrayAt<RecordPlace>(file, layout->records, header.entryCount);
+  index->blocks_ = arrayAt<std::uint64_t>(file, layout->blocks, blocksFor(header.entryCount));
+  index->records_ = arrayAt<std::uint32_t>(file, layout->records, header.entryCount);
   index->path_ = {file + layout->path, static_cast<std::size_t>(header.pathBytes)};
   index->trie_ = DoubleArray(index->units_, static_cast<std::size_t>(header.entryCount));
   return index;
@@ -124,7 +145,7 @@ CompiledIndex::~CompiledIndex() {
 bool CompiledIndex::writeTo(int fd, const IndexHeader& header) const {
   for (std::string_view piece :
        {std::string_view(reinterpret_cast<const char*>(&header), sizeof header), bytesOf(units_),
-        bytesOf(records_), path_})
+        bytesOf(blocks_), bytesOf(records_), path_})
     if (!writeWholly(fd, piece)) return false;
   return true;
 }

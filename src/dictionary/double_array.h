@@ -38,9 +38,20 @@ inline constexpr unsigned char kEndLabel = kEndOfFileMark;
 class LeafKeys {
  public:
   virtual ~LeafKeys() = default;
-  // The key of `entry` (1 onwards), read into `scratch` where it is not kept whole in place.
-  virtual std::string_view keyOf(std::uint32_t entry, std::string& scratch) const = 0;
+  // The length of the key of `entry` (1 onwards) where `text` holds it from `at` on, its first
+  // `walked` bytes being those the trie's walk matched; 0 where it does not.
+  virtual std::size_t lengthAt(std::uint32_t entry, std::string_view text, std::size_t at,
+                               std::size_t walked) const = 0;
 };
+
+// The length of `key` where `text` holds it from `at` on, past its first `walked` bytes; else 0.
+inline std::size_t lengthOfKeyAt(std::string_view key, std::string_view text, std::size_t at,
+                                 std::size_t walked) {
+  if (key.size() < walked || text.size() - at < key.size()) return 0;
+  for (std::size_t i = walked; i < key.size(); ++i)
+    if (text[at + i] != key[i]) return 0;
+  return key.size();
+}
 
 // A double-array trie over byte strings, read where it is kept (in memory or in a mapped file).
 class DoubleArray {
@@ -89,14 +100,9 @@ class DoubleArray {
     std::uint32_t base = units_[slot].base;
     std::uint32_t entry = base & ~kLeaf;
     if (!(base & kLeaf) || entry == 0 || entry > entryCount_) return {};
-    std::string scratch;
-    std::string_view key = keys.keyOf(entry, scratch);
-    // The walk matched the bytes up to `from`: the rest of the key must follow them.
-    std::size_t walked = from - at;
-    if (key.size() < walked || text.size() - at < key.size()) return {};
-    for (std::size_t i = walked; i < key.size(); ++i)
-      if (text[at + i] != key[i]) return {};
-    return {static_cast<std::uint32_t>(key.size()), entry};
+    std::size_t length = keys.lengthAt(entry, text, at, from - at);
+    if (length == 0) return {};
+    return {static_cast<std::uint32_t>(length), entry};
   }
 
   std::span<const TrieUnit> units_;
@@ -112,8 +118,9 @@ struct RecordKeys : LeafKeys {
   std::string_view key(std::size_t k) const {
     return std::string_view(bytes).substr(ends[k], ends[k + 1] - ends[k]);
   }
-  std::string_view keyOf(std::uint32_t entry, std::string&) const override {
-    return entry == 0 || entry > count() ? std::string_view() : key(entry - 1);
+  std::size_t lengthAt(std::uint32_t entry, std::string_view text, std::size_t at,
+                       std::size_t walked) const override {
+    return entry == 0 || entry > count() ? 0 : lengthOfKeyAt(key(entry - 1), text, at, walked);
   }
   void truncate(std::size_t count);
 };

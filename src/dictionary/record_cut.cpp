@@ -25,13 +25,12 @@ struct CutPiece {
   std::exception_ptr failure;
 };
 
-// The length of the key that `keys` holds from `from` on, where the data holds it byte for byte
-// at `at` with the comma that ends it right after; else 0.
-std::size_t keptWhole(std::string_view data, std::size_t at, const std::string& keys,
-                      std::size_t from) {
+// Whether the data holds the key that `keys` holds from `from` on byte for byte at `at`, and the
+// comma that ends it right after.
+bool keptWhole(std::string_view data, std::size_t at, const std::string& keys, std::size_t from) {
   std::string_view key = std::string_view(keys).substr(from);
-  bool whole = data.substr(at, key.size()) == key && data.substr(at + key.size(), 1) == ",";
-  return whole ? key.size() : 0;
+  return key.find(',') == std::string_view::npos && data.substr(at, key.size()) == key &&
+         data.substr(at + key.size(), 1) == ",";
 }
 
 CutPiece cutPiece(std::string_view data, std::size_t from, std::size_t stop) {

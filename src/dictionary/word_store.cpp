@@ -41,11 +41,21 @@ std::string_view WordStore::indexedBytes() const {
                                        index_->header().coveredBytes, table_->bytes().size())));
 }
 
+std::optional<std::string_view> WordStore::wholeKeyAt(RecordPlace place) const {
+  if (!place.keyWhole() || place.start() >= indexedBytes_.size()) return std::nullopt;
+  std::string_view rest = indexedBytes_.substr(static_cast<std::size_t>(place.start()));
+  // Keys are short: a loop finds the comma sooner than a call would.
+  std::size_t most = std::min(rest.size(), kMaxTextLength + 1);
+  for (std::size_t at = 0; at < most; ++at)
+    if (rest[at] == ',') return rest.substr(0, at);
+  return std::nullopt;
+}
+
 Big5Text WordStore::indexedText(std::size_t k, bool value) const {
   RecordPlace place = index_->recordPlace(k);
   std::string text;
-  if (value && place.keyLength() != 0) {
-    readFieldAt(indexedBytes_, place.start() + place.keyLength() + 1, text);
+  if (std::optional<std::string_view> key; value && (key = wholeKeyAt(place))) {
+    readFieldAt(indexedBytes_, place.start() + key->size() + 1, text);
     return Big5Text(std::move(text));
   }
   std::size_t next = readFieldAt(indexedBytes_, place.start(), text);
@@ -56,16 +66,25 @@ Big5Text WordStore::indexedText(std::size_t k, bool value) const {
   return Big5Text(std::move(text));
 }
 
-std::string_view WordStore::keyOf(std::uint32_t entry, std::string& scratch) const {
-  if (entry == 0 || entry > indexed()) return {};
-  std::string_view data = indexedBytes_;
+std::size_t WordStore::lengthAt(std::uint32_t entry, std::string_view text, std::size_t at,
+                                std::size_t walked) const {
+  if (entry == 0 || entry > indexed()) return 0;
   RecordPlace place = index_->recordPlace(entry - 1);
-  std::uint64_t length = place.keyLength();
-  if (length != 0 && place.start() <= data.size() && length <= data.size() - place.start())
-    return data.substr(static_cast<std::size_t>(place.start()), static_cast<std::size_t>(length));
-  scratch.clear();
-  readFieldAt(data, place.start(), scratch);
-  return scratch;
+  if (!place.keyWhole()) {
+    std::string key;
+    readFieldAt(indexedBytes_, place.start(), key);
+    return lengthOfKeyAt(key, text, at, walked);
+  }
+  // The key is the table's bytes up to the comma: compared as they are found, it needs no
+  // search for its end first.
+  if (place.start() >= indexedBytes_.size()) return 0;
+  std::string_view rest = indexedBytes_.substr(static_cast<std::size_t>(place.start()));
+  std::size_t most = std::min(rest.size(), kMaxTextLength + 1);
+  for (std::size_t i = 0; i < most; ++i) {
+    if (rest[i] == ',') return i >= walked ? i : 0;
+    if (i >= walked && (at + i >= text.size() || text[at + i] != rest[i])) return 0;
+  }
+  return 0;
 }
 
 KeyMatch WordStore::longestAt(std::string_view text, std::size_t at) const {

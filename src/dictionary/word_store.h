@@ -43,8 +43,9 @@ class WordStore final : public LeafKeys {
   Big5Text value(std::size_t entry) const;
   // The longest non-empty key at byte `at` of `text`, the latest entry among equal keys.
   KeyMatch longestAt(std::string_view text, std::size_t at) const;
-  // The key of an indexed entry, in place in the table where the index says it is whole there.
-  std::string_view keyOf(std::uint32_t entry, std::string& scratch) const override;
+  // Where an indexed entry's key stands in `text`, read from the table where its record lies.
+  std::size_t lengthAt(std::uint32_t entry, std::string_view text, std::size_t at,
+                       std::size_t walked) const override;
 
   // The entries after the indexed ones, added as count() + 1 onwards.
   EntryTexts& tail() { return tail_; }
@@ -65,6 +66,8 @@ class WordStore final : public LeafKeys {
  private:
   // The bytes of the table the index covers.
   std::string_view indexedBytes() const;
+  // The key of the record at `place`, where the table holds it whole there.
+  std::optional<std::string_view> wholeKeyAt(RecordPlace place) const;
   // The texts of indexed entry k + 1, read from the table where its record lies.
   Big5Text indexedText(std::size_t k, bool value) const;
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <thread>
+#include <tuple>
 
 #include "dictionary/index_cache.h"
 #include "dictionary/index_file_bytes.h"
@@ -266,10 +267,14 @@ TEST_F(IndexFileTest, ForgedOffsetsGiveAtWorstAWrongTranslation) {
     const char* name;
     std::function<void(testing::IndexFileBytes&)> forge;
   };
-  auto everyRecord = [](std::function<RecordPlace(std::size_t)> place) {
+  // Every record's place as `place` gives it: the start of its block, and its word.
+  using Place = std::pair<std::uint64_t, std::uint32_t>;
+  auto everyRecord = [](std::function<Place(std::size_t)> place) {
     return [place](testing::IndexFileBytes& index) {
-      auto* places = index.array<RecordPlace>(index.layout.records);
-      for (std::size_t k = 0; k < index.header.entryCount; ++k) places[k] = place(k);
+      auto* blocks = index.array<std::uint64_t>(index.layout.blocks);
+      auto* words = index.array<std::uint32_t>(index.layout.records);
+      for (std::size_t k = 0; k < index.header.entryCount; ++k)
+        std::tie(blocks[k / kRecordsPerBlock], words[k]) = place(k);
     };
   };
   auto everyUnit = [](std::function<void(std::size_t, TrieUnit&)> change) {
@@ -280,16 +285,21 @@ TEST_F(IndexFileTest, ForgedOffsetsGiveAtWorstAWrongTranslation) {
   };
   const std::uint64_t lastByte = tableBytes.size() - 1;
   const Forgery forgeries[] = {
-      {"records past the table",
-       everyRecord([](std::size_t) { return RecordPlace{std::uint64_t{1} << 40}; })},
-      {"records and keys as far as they go",
-       everyRecord([](std::size_t) { return RecordPlace{~std::uint64_t{0}}; })},
-      {"records at the table's last byte",
-       everyRecord([&](std::size_t) { return RecordPlace{lastByte}; })},
-      {"keys running past the table",
-       everyRecord([&](std::size_t) { return RecordPlace::of(lastByte, 0xFFFF); })},
-      {"records and keys anywhere",
-       everyRecord([&](std::size_t k) { return RecordPlace::of(k * 7919 % lastByte, k % 40); })},
+      {"records past the table", everyRecord([](std::size_t) {
+         return Place{std::uint64_t{1} << 40, 0};
+       })},
+      {"records and keys as far as they go", everyRecord([](std::size_t) {
+         return Place{~std::uint64_t{0}, ~std::uint32_t{0}};
+       })},
+      {"records at the table's last byte", everyRecord([&](std::size_t) {
+         return Place{lastByte, 0};
+       })},
+      {"keys running past the table", everyRecord([&](std::size_t) {
+         return Place{lastByte, kWholeKeyBit};
+       })},
+      {"records and keys anywhere", everyRecord([&](std::size_t k) {
+         return Place{k * 7919 % lastByte, static_cast<std::uint32_t>(k % 40 << (k % 2 * 31))};
+       })},
       {"leaves of entries past the table", everyUnit([](std::size_t, TrieUnit& unit) {
          if (unit.base & kLeaf) unit.base = 0xFFFFFFFFu;
        })},
@@ -297,7 +307,7 @@ TEST_F(IndexFileTest, ForgedOffsetsGiveAtWorstAWrongTranslation) {
          if (unit.base & kLeaf) unit.base = kLeaf | static_cast<std::uint32_t>(1 + u % 5000);
        })},
       {"whole keys at other records", everyRecord([&](std::size_t k) {
-         return RecordPlace::of(k * 7919 % lastByte, 1 + k % 12);
+         return Place{k * 7919 % lastByte, kWholeKeyBit | static_cast<std::uint32_t>(k % 12)};
        })},
       {"bases past the units", everyUnit([](std::size_t, TrieUnit& unit) {
          if (!(unit.base & kLeaf)) unit.base |= kBaseBits;
