@@ -112,9 +112,12 @@ void BM_OwnDoubleArray(benchmark::State& run) {
   auto started = std::chrono::steady_clock::now();
   BuiltTrie trie = buildDoubleArray(table.records);
   run.counters["build_ms"] = millisecondsSince(started);
-  run.counters["size_MiB"] = static_cast<double>(trie.units.size() * sizeof(TrieUnit) +
-                                                 table.records.count() * sizeof(RecordPlace)) /
-                             double(1 << 20);
+  // With where each record lies, which the leaves read their keys through.
+  run.counters["size_MiB"] =
+      static_cast<double>(trie.units.size() * sizeof(TrieUnit) +
+                          table.records.count() * sizeof(std::uint32_t) +
+                          blocksFor(table.records.count()) * sizeof(std::uint64_t)) /
+      double(1 << 20);
   DoubleArray index(trie.units, table.records.count());
   timeTheWalk(run, [&](const Big5Text& line, std::size_t at) {
     return index.longestAt(line.bytes(), at, table.records);
