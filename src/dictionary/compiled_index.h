@@ -5,10 +5,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dictionary/double_array.h"
-#include "runtime/files/file_access.h"
+#include "host/file.h"
+#include "host/file_map.h"
+#include "host/file_stamp.h"
 
 namespace vx {
 
@@ -19,7 +22,7 @@ struct IndexHeader {
   std::uint64_t format;  // changes with the code that reads the table or lays out the index
   std::uint32_t byteOrder;
   std::uint32_t headerSize;
-  FileStamp table;  // the table file the index was built from
+  host::FileStamp table;  // the table file the index was built from
   // The table's times show every change made to it after the index was built; where they do
   // not, its bytes are hashed at the next start.
   std::uint64_t timesTell;
@@ -38,6 +41,10 @@ struct IndexLayout {
   std::uint64_t path;
   std::uint64_t size;
 };
+
+// What the name of a file an index is being written to adds to the index's name, before the
+// six letters or digits that make it its own.
+inline constexpr std::string_view kIndexBeingWritten = ".writing.";
 
 // Nothing when the header's counts cannot be those of a file.
 std::optional<IndexLayout> layoutOf(const IndexHeader& header);
@@ -74,7 +81,7 @@ inline std::uint64_t blocksFor(std::uint64_t records) {
 // What the table was when its index was built.
 struct IndexedTable {
   std::string path;
-  FileStamp stamp;
+  host::FileStamp stamp;
   bool timesTell = false;
   std::uint64_t coveredBytes = 0;
   std::uint64_t coveredHash = 0;
@@ -93,7 +100,6 @@ class CompiledIndex {
   // Only the header is read here; every offset is checked when it is used.
   static std::shared_ptr<const CompiledIndex> open(const std::string& path,
                                                    std::uint64_t tableSize);
-  ~CompiledIndex();
   CompiledIndex(const CompiledIndex&) = delete;
   CompiledIndex& operator=(const CompiledIndex&) = delete;
 
@@ -102,7 +108,7 @@ class CompiledIndex {
   // any run is never written again.
   std::shared_ptr<const CompiledIndex> save(const std::string& path) const;
   // The same index for the table file as it now stands, saved under `path`.
-  std::shared_ptr<const CompiledIndex> restamped(const FileStamp& table, bool timesTell,
+  std::shared_ptr<const CompiledIndex> restamped(const host::FileStamp& table, bool timesTell,
                                                  const std::string& path) const;
   // Writes the index to a file of no name in `directory`, gone with the run, and maps it from
   // there: its pages then belong to the file and not to the run. Nothing when it cannot be written.
@@ -121,8 +127,9 @@ class CompiledIndex {
 
  private:
   CompiledIndex() = default;
-  static std::shared_ptr<const CompiledIndex> mapped(int fd, std::uint64_t tableSize);
-  bool writeTo(int fd, const IndexHeader& header) const;
+  static std::shared_ptr<const CompiledIndex> mapped(const host::File& file,
+                                                     std::uint64_t tableSize);
+  bool writeTo(host::File& file, const IndexHeader& header) const;
   std::shared_ptr<const CompiledIndex> savedAs(const IndexHeader& header,
                                                const std::string& path) const;
 
@@ -137,8 +144,7 @@ class CompiledIndex {
   std::vector<std::uint64_t> builtBlocks_;
   std::vector<std::uint32_t> builtRecords_;
   std::string builtPath_;
-  void* mapping_ = nullptr;
-  std::size_t mappingSize_ = 0;
+  std::optional<host::MappedFile> mapping_;
 };
 
 }  // namespace vx

@@ -20,6 +20,7 @@
 #include "dictionary/reference_table.h"
 #include "dictionary/translator.h"
 #include "dictionary/word_table_fixture.h"
+#include "host/file.h"
 #include "support/big5_bytes.h"
 
 namespace vx {
@@ -62,9 +63,7 @@ class IndexFileTest : public testing::WordTableFixture {
   // Makes the index at `path`, of whatever table, name the table as it now stands.
   void plantForThisTable(const std::string& path) {
     testing::IndexFileBytes index(path);
-    int fd = ::open(tablePath().c_str(), O_RDONLY);
-    index.header.table = stampOf(fd);
-    ::close(fd);
+    index.header.table = stampOf(*host::File::open(tablePath(), {}));
     index.header.timesTell = 1;
     index.header.coveredBytes =
         std::min<std::uint64_t>(index.header.coveredBytes, index.header.table.size);
@@ -393,20 +392,22 @@ TEST_F(IndexFileTest, AHugeFileAtTheIndexPathIsNotRead) {
 
 TEST_F(IndexFileTest, WhatDeadWritersLeftIsRemoved) {
   std::string name = indexFile().first;
-  std::string oldForm = name + ".12345.tmp";
-  std::string unlocked = name + ".1.AbCdEf";
-  std::string writing = name + ".2.GhIjKl";
-  for (const std::string& file : {oldForm, unlocked, writing}) std::ofstream(file) << "part";
+  // What writers of this build and of earlier ones left, and one still writing.
+  const std::string left[] = {name + ".writing.AbCdEf", name + ".12345.tmp", name + ".1.AbCdEf"};
+  std::string writing = name + ".writing.GhIjKl";
+  for (const std::string& file : left) std::ofstream(file) << "part";
+  std::ofstream(writing) << "part";
   // Names no run makes: the user's own files, however like an index's they look.
-  const std::string usersOwn[] = {name + ".bak",       name + ".1.bak",   name + ".x.AbCdEf",
-                                  name + ".1.AbCdEfG", name + "..AbCdEf", name + ".1.Ab-dEf"};
+  const std::string usersOwn[] = {name + ".bak",      name + ".backup",    name + ".1.bak",
+                                  name + ".x.AbCdEf", name + ".1.AbCdEfG", name + "..AbCdEf",
+                                  name + ".1.Ab-dEf", name + ".writing.",  name + ".writing.AbC",
+                                  name + ".AbCdEf"};
   for (const std::string& file : usersOwn) std::ofstream(file) << "mine";
   int writer = ::open(writing.c_str(), O_RDONLY);
   ASSERT_EQ(::flock(writer, LOCK_EX), 0);
   here.directory.write("vx.dat", texts.table(5000));
   start();
-  EXPECT_FALSE(fs::exists(oldForm));
-  EXPECT_FALSE(fs::exists(unlocked));
+  for (const std::string& file : left) EXPECT_FALSE(fs::exists(file)) << file;
   EXPECT_TRUE(fs::exists(writing));
   for (const std::string& file : usersOwn) EXPECT_TRUE(fs::exists(file)) << file;
   ::close(writer);
