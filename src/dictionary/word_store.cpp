@@ -75,14 +75,14 @@ std::size_t WordStore::lengthAt(std::uint32_t entry, std::string_view text, std:
     readFieldAt(indexedBytes_, place.start(), key);
     return lengthOfKeyAt(key, text, at, walked);
   }
-  // The key is the table's bytes up to the comma: compared as they are found, it needs no
-  // search for its end first.
+  // The key is the table's bytes up to the comma, its first `walked` those the walk matched:
+  // compared as they are found, it needs no search for its end first.
   if (place.start() >= indexedBytes_.size()) return 0;
   std::string_view rest = indexedBytes_.substr(static_cast<std::size_t>(place.start()));
   std::size_t most = std::min(rest.size(), kMaxTextLength + 1);
-  for (std::size_t i = 0; i < most; ++i) {
-    if (rest[i] == ',') return i >= walked ? i : 0;
-    if (i >= walked && (at + i >= text.size() || text[at + i] != rest[i])) return 0;
+  for (std::size_t i = walked; i < most; ++i) {
+    if (rest[i] == ',') return i;
+    if (at + i >= text.size() || text[at + i] != rest[i]) return 0;
   }
   return 0;
 }
