@@ -10,7 +10,7 @@
 
 namespace vx {
 
-HostTerminal openHostTerminal(Charset& charset, LineHistory* history) {
+HostTerminal openHostTerminal(Charset& charset, LineHistory* history, NameCompleter* completer) {
   bool outputIsTerminal = isatty(STDOUT_FILENO);
   TerminalKind kind = outputIsTerminal ? terminalKindOf(std::getenv("TERM")) : TerminalKind{};
   bool movesCursor = outputIsTerminal && kind.movesCursor;
@@ -19,8 +19,8 @@ HostTerminal openHostTerminal(Charset& charset, LineHistory* history) {
   HostTerminal host;
   host.screen = std::make_unique<ScreenOutput>(STDOUT_FILENO, charset, movesCursor, colours);
   if (outputIsTerminal && isatty(STDIN_FILENO))
-    host.terminal =
-        std::make_unique<TtyTerminal>(STDIN_FILENO, *host.screen, charset, colours, kind, history);
+    host.terminal = std::make_unique<TtyTerminal>(STDIN_FILENO, *host.screen, charset, colours,
+                                                  kind, history, completer);
   else
     host.terminal = std::make_unique<PipeTerminal>(STDIN_FILENO, *host.screen, charset, colours);
   return host;
