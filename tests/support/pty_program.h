@@ -32,7 +32,7 @@ struct PtyWindow {
 // end.
 class PtyProgram {
  public:
-  // `variables` (NAME=VALUE) join the program's small fixed environment.
+  // `variables` (NAME=VALUE) join the program's small fixed environment, and win over it.
   explicit PtyProgram(const std::string& directory, std::vector<std::string> arguments = {},
                       PtyWindow window = {}, std::vector<std::string> variables = {});
   ~PtyProgram();
