@@ -78,12 +78,20 @@ bool isCommandFile(std::string_view name, bool runnable, std::string_view extens
   }
 }
 
+// An ASCII name is the same in Big5 and needs no conversion: most of a large directory's.
 bool HostNames::fromHost(const std::string& name, Big5Text& big5) {
-  for (char byte : name)
-    if (static_cast<unsigned char>(byte) < 0x20) return false;
+  bool ascii = true;
+  for (char byte : name) {
+    auto code = static_cast<unsigned char>(byte);
+    if (code < 0x20) return false;
+    ascii = ascii && code < 0x80;
+  }
+  if (ascii) {
+    big5 = Big5Text(name);
+    return true;
+  }
   big5 = text_.toBig5(name);
-  bool ascii = big5.size() == name.size() && big5.bytes() == name;
-  return ascii || text_.fromBig5(big5) == name;
+  return text_.fromBig5(big5) == name;
 }
 
 std::vector<Name> HostNames::entries(const Big5Text& directory, const Big5Text& prefix) {
