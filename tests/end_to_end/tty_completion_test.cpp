@@ -163,6 +163,21 @@ TEST_F(TtyCompletion, AChineseNameCompletesAndIsListedTwoColumnsACharacter) {
   quit();
 }
 
+// A character Big5 lacks, and a byte of no charset, are carried as the program carries them
+// typed: the completed name reaches the shell as the file is named.
+TEST_F(TtyCompletion, ANameBig5CannotHoldCompletesAsCarriedCharactersDo) {
+  directory.write("😀smile.txt", "smiling\n");
+  directory.write("raw-\xff.txt", "raw byte\n");
+  start();
+  program->type("cat 😀\t");
+  EXPECT_TRUE(waitForLineAndBlank("cat 😀smile.txt", 15)) << typedLine();
+  program->type("\r");
+  ASSERT_TRUE(program->waitForText("smiling\n" + prompt())) << program->screen().text();
+  program->type("cat raw\t\r");
+  EXPECT_TRUE(program->waitForText("raw byte\n" + prompt())) << program->screen().text();
+  quit();
+}
+
 TEST_F(TtyCompletion, NoMatchBeepsAndSoDoesACompletionPastTheLimit) {
   start();
   program->type("cat nothing-here");
