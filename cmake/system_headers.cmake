@@ -4,11 +4,7 @@
 # system needs twins of those files alone.
 # Run as: cmake -DROOT=<source dir> -DALLOWED=<file of paths still to move> -P system_headers.cmake
 cmake_policy(VERSION 3.25)
-set(system_headers
-    "unistd\\.h|fcntl\\.h|termios\\.h|dlfcn\\.h|iconv\\.h|langinfo\\.h|term\\.h|curses\\.h|ncurses\\.h"
-    "|poll\\.h|spawn\\.h|pwd\\.h|dirent\\.h|signal\\.h|sched\\.h|pthread\\.h|sys/[a-z_/]+\\.h"
-    "|windows\\.h|winbase\\.h|io\\.h|direct\\.h|mmsystem\\.h|shlobj\\.h|conio\\.h|process\\.h")
-string(CONCAT system_headers ${system_headers})
+include(${CMAKE_CURRENT_LIST_DIR}/system_header_names.cmake)
 set(allowed "")
 if(ALLOWED AND EXISTS ${ALLOWED})
   file(STRINGS ${ALLOWED} allowed REGEX "^src/")

@@ -149,7 +149,7 @@ TEST_F(TtyCompletion, ANameWithABlankIsQuotedAsTheShellReadsIt) {
 
 TEST_F(TtyCompletion, AChineseNameCompletesAndIsListedTwoColumnsACharacter) {
   directory.write("中文甲", "");
-  start({"--complete"}, {40});
+  start({"--complete"}, {60});
   program->type("cat 中文筆\t");
   EXPECT_TRUE(waitForLineAndBlank("cat 中文筆記.txt", 16)) << typedLine();
   program->type("\r");

@@ -11,7 +11,7 @@
 namespace vx {
 
 // Waits on `changed` until `done` holds (true) or `deadline` on `clock` passes; false, sooner,
-// when a signal asks the run to end.
+// when a signal asks the run to end (looked at every host::kEndingSignalPoll).
 template <class Done>
 bool waitUnlessEnding(Clock& clock, std::condition_variable& changed,
                       std::unique_lock<std::mutex>& lock, Clock::Instant deadline, Done done) {

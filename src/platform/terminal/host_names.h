@@ -1,27 +1,12 @@
 #pragma once
 
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/terminal/name_completion.h"
 #include "platform/text/locale_text.h"
 
 namespace vx {
-
-// The commands the shell knows by itself, which no directory holds.
-std::span<const std::string_view> shellOwnCommands(ShellSyntax syntax);
-
-// The directories of a search path (PATH's value), in order; sh takes an empty one for the
-// current directory, cmd strips the double quotes around one.
-std::vector<std::string> searchDirectories(std::string_view path, ShellSyntax syntax);
-
-// Whether a file of a search path directory is a command the shell runs by its bare name: for sh
-// one its user may run; for cmd one whose extension is one of PATHEXT's (`extensions`, as
-// ".COM;.EXE"; empty: cmd's own list), in either case.
-bool isCommandFile(std::string_view name, bool runnable, std::string_view extensions,
-                   ShellSyntax syntax);
 
 // The names of this machine's directories and search path, in Big5 through the locale's
 // charset. A name that would not come back the same from Big5 (the codes for the characters

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/host_names.h"
 #include "platform/terminal/line_editor.h"
+#include "platform/terminal/shell_commands.h"
 #include "state/big5_literal.h"
 #include "support/big5_bytes.h"
 
