@@ -157,26 +157,30 @@ Big5Text commonStart(const std::vector<Big5Text>& names, bool ignoreCase) {
   }
   // Back to the start of a character.
   std::size_t whole = 0;
-  while (whole + characterLengthAt(first, whole) <= common)
+  while (whole < common && whole + characterLengthAt(first, whole) <= common)
     whole += characterLengthAt(first, whole);
-  return first.substr(0, std::min(whole, common));
+  return first.substr(0, whole);
 }
 
 ColumnLayout layOutColumns(const std::vector<int>& widths, int terminalColumns) {
   if (widths.empty()) return {};
   std::size_t count = widths.size();
-  for (std::size_t columns = count; columns > 1; --columns) {
+  // No more columns than the narrowest name would fit.
+  int narrowest = std::max(*std::min_element(widths.begin(), widths.end()), 1);
+  auto most = static_cast<std::size_t>(
+      std::max((terminalColumns + kColumnGap) / (narrowest + kColumnGap), 1));
+  for (std::size_t columns = std::min(count, most); columns > 1; --columns) {
     std::size_t rows = (count + columns - 1) / columns;
     // Fewer columns than that would leave the last one empty.
     if ((columns - 1) * rows >= count) continue;
     ColumnLayout layout{rows, {}};
-    int total = 0;
-    for (std::size_t first = 0; first < count; first += rows) {
+    int total = -kColumnGap;
+    for (std::size_t first = 0; first < count && total <= terminalColumns; first += rows) {
       auto column = widths.begin() + static_cast<std::ptrdiff_t>(first);
       int widest = *std::max_element(
           column, column + static_cast<std::ptrdiff_t>(std::min(rows, count - first)));
       layout.widths.push_back(widest);
-      total += widest + (first == 0 ? 0 : kColumnGap);
+      total += kColumnGap + widest;
     }
     if (total <= terminalColumns) return layout;
   }
