@@ -202,6 +202,20 @@ TEST_F(TtyCompletion, NoMatchBeepsAndSoDoesACompletionPastTheLimit) {
   quit();
 }
 
+// There the line is edited at its end only, and the listing comes as on any terminal.
+TEST_F(TtyCompletion, ATerminalWithoutCursorAddressingCompletesAtTheLinesEnd) {
+  start({"--complete"}, {80, "dumb"});
+  program->type("cat rep\t");
+  EXPECT_TRUE(waitForLine("cat report-202")) << typedLine();
+  int before = promptRow();
+  program->type("\t");
+  EXPECT_TRUE(program->waitFor([&](const VtermScreen& s) {
+    return promptRow() == before + 2 && s.row(before + 1) == "report-2023.txt  report-2024.txt" &&
+           typedLine() == "cat report-202";
+  })) << program->screen().text();
+  quit();
+}
+
 TEST_F(TtyCompletion, TabTypesBlanksUnlessAskedForAndTheConfigFileCanAsk) {
   start({});
   program->type("ab\tc");
