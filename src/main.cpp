@@ -18,6 +18,7 @@
 #include "platform/terminal/host_names.h"
 #include "platform/terminal/host_terminal.h"
 #include "platform/terminal/line_history.h"
+#include "platform/terminal/name_completion.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/text/locale_text.h"
 #include "prompt/run_program.h"

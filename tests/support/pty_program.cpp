@@ -83,7 +83,8 @@ bool sameSettings(const termios& a, const termios& b) {
 }
 
 PtyProgram::PtyProgram(const std::string& directory, std::vector<std::string> arguments,
-                       PtyWindow window, std::vector<std::string> variables)
+                       PtyWindow window, std::vector<std::string> variables,
+                       std::string_view typedAhead)
     : screen_(24, window.columns) {
   if (std::none_of(variables.begin(), variables.end(),
                    [](const std::string& variable) { return variable.starts_with("HOME="); }))
@@ -92,6 +93,7 @@ PtyProgram::PtyProgram(const std::string& directory, std::vector<std::string> ar
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   tcgetattr(slave_, &initial_);
+  if (!typedAhead.empty() && write(master_, typedAhead.data(), typedAhead.size()) < 0) return;
   int report[2];
   if (pipe(report) != 0) return;
   if (window.programLeadsSession) {
