@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct Listed {
   std::string name;
   bool directory;
   bool operator==(const Listed&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const Listed& listed) {
+    return out << listed.name << (listed.directory ? " (directory)" : "");
+  }
 };
 
 std::vector<Listed> listed(const std::string& directory, std::string_view prefix, bool ignoreCase) {
@@ -40,7 +44,8 @@ std::filesystem::path pathOf(const TempDirectory& directory, const char* utf8Nam
 
 TEST(NameListing, NamesThatBeginWithThePrefixAndWhetherTheyAreDirectories) {
   TempDirectory directory;
-  for (const char* file : {"Tool.exe", "text", "\xE4\xB8\xAD\xE6\x96\x87.txt"})  // 中文.txt
+  for (const char* file :
+       {"Tool.exe", "text", "longname.textfile", "\xE4\xB8\xAD\xE6\x96\x87.txt"})  // 中文.txt
     std::ofstream(pathOf(directory, file)) << "";
   std::filesystem::create_directory(pathOf(directory, "tree"));
   const std::string& here = directory.path();
@@ -59,12 +64,14 @@ TEST(NameListing, NamesThatBeginWithThePrefixAndWhetherTheyAreDirectories) {
       // What would be a pattern to the system is a name's characters here: none begins so.
       {here, "*", false, {}},
       {here, "t?xt", true, {}},
+      // The system matches its short names too (LONG~N0M.TEX): only the name itself counts.
+      {here, "LONG~", true, {}},
       {here + "/missing", "", false, {}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(listed(c.directory, c.prefix, c.ignoreCase), c.names)
         << c.directory << " " << c.prefix << " " << c.ignoreCase;
-  EXPECT_EQ(listed(here, "", false).size(), 4u);  // no "." or ".."
+  EXPECT_EQ(listed(here, "", false).size(), 5u);  // no "." or ".."
 }
 
 }  // namespace

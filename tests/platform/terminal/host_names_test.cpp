@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/terminal/host_terminal.h"
 #include "support/scoped_variable.h"
 #include "support/temp_directory.h"
 
@@ -20,6 +22,7 @@ TEST(HostNamesCompletion, EachShellsRulesOverTheHostsNames) {
   TempDirectory directory;
   directory.write("README.TXT", "");
   std::filesystem::create_directory(directory.pathOf("Sub"));
+  std::filesystem::create_directory(directory.pathOf("Sub/inner"));
   std::filesystem::create_directory(directory.pathOf("bin"));
   for (const char* command : {"vxnote.EXE", "vxrun.py", "vxtool"}) {
     directory.write("bin/" + std::string(command), "");
@@ -33,7 +36,8 @@ TEST(HostNamesCompletion, EachShellsRulesOverTheHostsNames) {
     const char* pathext;
     std::string line;
     std::string completed;  // empty: no match
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {ShellSyntax::Cmd, "", "type " + here + "/rEAD", "type " + here + "/README.TXT"},
       {ShellSyntax::Cmd, "", "cd " + here + "/su", "cd " + here + "/Sub\\"},
       {ShellSyntax::Cmd, "", "VXNO", "vxnote.EXE"},
@@ -43,10 +47,16 @@ TEST(HostNamesCompletion, EachShellsRulesOverTheHostsNames) {
       {ShellSyntax::Cmd, "", "ulim", ""},
       {ShellSyntax::Posix, "", "cat " + here + "/rEAD", ""},
       {ShellSyntax::Posix, "", "cd " + here + "/Su", "cd " + here + "/Sub/"},
-      {ShellSyntax::Posix, "", "vxto", "vxtool "},
       {ShellSyntax::Posix, "", "ulim", "ulimit "},
       {ShellSyntax::Posix, "", "endl", ""},
   };
+  // sh's search path cannot hold a drive's colon; cmd's separator leads into a directory only
+  // where the system takes it for one.
+  if (kHostShellSyntax == ShellSyntax::Posix)
+    cases.push_back({ShellSyntax::Posix, "", "vxto", "vxtool "});
+  if (kHostShellSyntax == ShellSyntax::Cmd)
+    cases.push_back(
+        {ShellSyntax::Cmd, "", "cd " + here + "\\Sub\\i", "cd " + here + "\\Sub\\inner\\"});
   LocaleText text;
   for (const Case& c : cases) {
     ScopedVariable pathext("PATHEXT", c.pathext);
