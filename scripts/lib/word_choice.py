@@ -52,7 +52,7 @@ UNRANKED = 10**9
 # its verb's forms and the longer words its last word begins.
 EVERYDAY_RANK = 3000
 # Words within this rank are the longer words a phrase's last word is bridged to.
-BRIDGED_RANK = 2000
+BRIDGED_RANK = 5000
 # CC-CEDICT gives a word back when it is among the first senses of the entry.
 GIVES_BACK = 6
 # A verb's form keeps its own adjective's sense when it is at most this many times rarer.
@@ -197,7 +197,7 @@ def traditional(sense, word, back):
 
 def back_rank(sense, word, back):
     """How early CC-CEDICT's entry for the sense gives the word back; large when it does not."""
-    for text in (sense, sense[:-1] if sense.endswith(("的", "地")) else None):
+    for text in (sense, sense[:-1] if sense.endswith(("的", "地", "于")) else None):
         if text and text in back and word in back[text]:
             return back[text][word]
     return 1000
@@ -223,7 +223,7 @@ def choose_sense(row, back, part=None, word=None):
         parts_giving_it = len({PARTS.get(part, part) for _, _, part, other in texts
                                if other == text})
         candidates.append(((given_back >= GIVES_BACK, -parts_giving_it,
-                            line_part != "aux", given_back, line_index, sense_index), text))
+                            line_part != "aux", line_index, sense_index), text))
     return traditional(min(candidates)[1], word or row.word, back) if candidates else ""
 
 
@@ -416,8 +416,10 @@ def choose_words(rows, back, sample):
 def bridge_phrases(chosen, rows, lemma_of, everyday):
     """A phrase's last word may be the beginning of the word a sentence holds there (have a
     head in have a headache, last week in last weekend): the match would end inside it. Each
-    phrase of everyday words is given a key for each common word its last word begins, read
-    word by word; any other phrase whose last word begins a common word that is not its own
+    phrase of everyday words is given a key for each common word its last word begins: with
+    the phrase's sense for a form of that word (bus stops), else read word by word, its first
+    words as the phrase reads them where its sense ends with the last word's (last weekend:
+    上 and 周末); any other phrase whose last word begins a common word that is not its own
     form is left out."""
     longer = Alphabetical(word for word in chosen if " " not in word and word.islower()
                        and rank_of(word, rows, lemma_of) <= BRIDGED_RANK)
@@ -433,8 +435,21 @@ def bridge_phrases(chosen, rows, lemma_of, everyday):
             if any(word not in own_forms for word in begun):
                 del chosen[phrase]
             continue
+        sense, source = chosen[phrase]
+        last_sense = (chosen.get(last) or ("", None))[0]
+        # The phrase's own reading of its first words, where its sense ends with the last
+        # word's (last week: 上星期, so last weekend is 上周末).
+        leading = (sense[: -len(last_sense)] if isinstance(sense, str) and last_sense
+                   and sense.endswith(last_sense) and sense != last_sense else None)
         for word in begun:
             bridged = " ".join(words[:-1] + [word])
-            parts = [chosen.get(w) or chosen.get(w.lower()) for w in words[:-1] + [word]]
-            if bridged not in chosen and all(parts):
-                chosen[bridged] = (tuple(parts), None)
+            if bridged in chosen:
+                continue
+            if word in own_forms:
+                chosen[bridged] = (sense, source)
+                continue
+            parts = [chosen.get(w) or chosen.get(w.lower()) for w in words[:-1]]
+            if leading:
+                parts = [(leading, None)]
+            if all(parts) and word in chosen:
+                chosen[bridged] = (tuple(parts + [chosen[word]]), None)
