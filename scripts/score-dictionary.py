@@ -182,7 +182,9 @@ def score(sentences, glosses, matches):
         good = set()
         for match in sentence_matches:
             found += 1
-            cut = inside_a_word(sentence, match.start) or inside_a_word(sentence, match.end)
+            # The byte after a match is skipped: a word's last letter left after it is no cut.
+            cut = inside_a_word(sentence, match.start) or (
+                inside_a_word(sentence, match.end) and inside_a_word(sentence, match.end + 1))
             inside += cut
             covered = [w for w in words if w[0] < match.end and match.start < w[1]]
             if not cut and covered and accepted(match.value, [w[2] for w in covered], glosses):
