@@ -6,21 +6,34 @@ capitalised as a sentence begins, must not hold keys that can only shadow words,
 needs the sense a sentence means. The rules, each from the data, none from a list of words:
 
 - a sense is a general one: lines of a field ([医], [计] ...) only when nothing else is left;
-  notes about the word (be的现在式第三人称, 第一个字母 A, 人名) are no sense; a frame such as
-  在...之后 reads as the part of it that means the word, else as its first part;
-- the common sense first: the sense whose CC-CEDICT entry gives the word back, the earlier
-  there the better (very: 非常, not 真正的); then an auxiliary's sense (will: 将); then ECDICT's
-  order;
+  notes about the word (be的现在式第三人称, 第一个字母 A, 人名, 同"wake") are no sense; a frame
+  such as 在...之后 reads as the part of it that means the word, else as its first part;
+- the common sense first: one whose CC-CEDICT entry gives the word back (very: 非常, not
+  真正的; for a phrase, also the entry of its first character: pick up: 捡起); then one that
+  several parts of speech share (call: 呼叫, shower: 淋浴, report: 报告); then an
+  auxiliary's sense (will: 将); then ECDICT's order;
 - an inflected form takes the sense of its commonest lemma (is: be, does: do), in the part of
   speech the form belongs to, unless ECDICT marks the form as a common word of its own
-  (glasses: 眼镜); forms that have no row of their own are added;
+  (glasses: 眼镜); a verb's form keeps its own adjective only when it is nearly as common as
+  its verb or CC-CEDICT gives it back in that sense (tired, born; not broke: 一文不名的, paid:
+  受雇的); forms that have no row of their own are added;
 - every common word (Collins stars, Oxford core, or a frequency rank) is also given its
-  capitalised form;
+  capitalised form, in the sense CC-CEDICT gives the capitalised spelling where it has one
+  (March: 三月, where march is 行军); a common word ECDICT has only capitalised (North) is
+  also given in small letters;
+- phrases: one that begins or ends with a function word (book in, a good, want to) is kept
+  when ECDICT marks it as common or CC-CEDICT confirms it (of course, look for); an idiom,
+  whose sense holds no character of its words' senses (cup of tea, next to), only when
+  CC-CEDICT confirms it; one that begins with a plural and adds a quantity (years ago:
+  多年前) never, as a sentence puts a number before it. A phrase of everyday words that
+  begins with a verb is also given the verb's forms (picked up, took a shower), and its
+  capitalised form when it can begin a sentence;
+- a phrase's last word may be the beginning of a longer word (have a head in have a
+  headache): each phrase of everyday words is given a key for each common word its last
+  word begins (see bridge_phrases), and any other phrase that could end inside a common word
+  is left out;
 - left out: keys of one or two letters beginning with a capital that give only a field's term,
-  an element or an abbreviation (W, Th, Ca: they shadow Where, The, Can); phrases that begin or
-  end with a function word (book in, a good, want to) unless ECDICT marks them as common set
-  expressions (of course, at least); and phrases whose last word is the beginning of a commoner
-  word that is not its own form (movie star would take movie starts);
+  an element or an abbreviation (W, Th, Ca: they shadow Where, The, Can);
 - the sample's hand-made pairs win for their words.
 """
 
@@ -37,7 +50,7 @@ FRAME = re.compile(r"\.{2,}|…+")
 # Senses that describe the word instead of meaning something.
 NOTE = re.compile(
     r"(?:过去式|过去分词|现在分词|现在式|现在时|复数|第三人称|比较级|最高级|第.个字母|字母|"
-    r"人名|姓氏|缩写|的变体|号元素)")
+    r"人名|姓氏|缩写|的变体|号元素|^同[“\"])")
 ELEMENT = re.compile(r"\d+号元素")
 NAMED_LEMMA = re.compile(r"^([A-Za-z][A-Za-z' -]*)的(.*(?:过去|现在|人称|复数|比较级|最高级).*)$")
 FUNCTION_PARTS = {"prep", "conj", "pron", "art", "aux"}
@@ -200,6 +213,9 @@ def back_rank(sense, word, back):
     for text in (sense, sense[:-1] if sense.endswith(("的", "地", "于")) else None):
         if text and text in back and word in back[text]:
             return back[text][word]
+    # A phrase's sense may be its verb and a complement (pick up: 捡起, whose 捡 is to pick up).
+    if " " in word and len(sense) > 1 and word in back.get(sense[0], {}):
+        return back[sense[0]][word]
     return 1000
 
 
@@ -264,7 +280,9 @@ def keeps_phrase(row, rows, back, lemma_of):
     first = lemma_of.get(parts[0])
     if first and first[1] == NOUN and QUANTITY.search(sense):
         return False
-    return carries_its_words(sense, parts, rows) or gives_itself_back(row, back)
+    # A name (New York: 纽约) holds nothing of its words' senses, and is no idiom.
+    return (row.word[:1].isupper() or carries_its_words(sense, parts, rows)
+            or gives_itself_back(row, back))
 
 
 def carries_its_words(sense, words, rows):
@@ -415,7 +433,7 @@ def choose_words(rows, back, sample):
             # An order begins with the verb itself (Turn off the light), not with its forms;
             # a set expression may begin a sentence too (Of course).
             chosen[capitalised] = (sense, source)
-    bridge_phrases(chosen, rows, lemma_of, everyday)
+    bridge_phrases(chosen, rows, lemma_of, everyday, back)
     return [(key, sense, source) for key, (sense, source) in chosen.items()]
 
 
@@ -424,14 +442,29 @@ def begins_with_verb(phrase, rows):
     return bool(first) and VERB in first.forms.values()
 
 
-def bridge_phrases(chosen, rows, lemma_of, everyday):
+def leading_reading(sense, last_row, back):
+    """The phrase's own reading of the words before its last, where its sense ends with a
+    sense of the last word and what is left is a word CC-CEDICT knows (last week: 上星期, so
+    上; movie star: 电影明星, so 电影, not 电影明)."""
+    if not isinstance(sense, str) or not last_row:
+        return None
+    endings = sorted({text for line in last_row.lines for text in line.senses
+                      if sense.endswith(text) and text != sense}, key=len, reverse=True)
+    for ending in endings:
+        if sense[: -len(ending)] in back:
+            return sense[: -len(ending)]
+    return None
+
+
+def bridge_phrases(chosen, rows, lemma_of, everyday, back):
     """A phrase's last word may be the beginning of the word a sentence holds there (have a
     head in have a headache, last week in last weekend): the match would end inside it. Each
     phrase of everyday words is given a key for each common word its last word begins: with
-    the phrase's sense for a form of that word (bus stops), else read word by word, its first
-    words as the phrase reads them where its sense ends with the last word's (last weekend:
-    上 and 周末); any other phrase whose last word begins a common word that is not its own
-    form is left out."""
+    the phrase's sense for a form of that word (bus stopped), else read word by word, its first
+    words as the phrase reads them where that is known (last weekend: 上 and 周末; see
+    leading_reading); any other phrase whose last word begins a common word that is not its
+    own form is left out. A word one letter longer needs no key: the translator skips the byte
+    after a match."""
     longer = Alphabetical(word for word in chosen if " " not in word and word.islower()
                        and rank_of(word, rows, lemma_of) <= BRIDGED_RANK)
     for phrase in [key for key in chosen if " " in key]:
@@ -454,11 +487,7 @@ def bridge_phrases(chosen, rows, lemma_of, everyday):
                 del chosen[phrase]
             continue
         sense, source = chosen[phrase]
-        last_sense = (chosen.get(last) or ("", None))[0]
-        # The phrase's own reading of its first words, where its sense ends with the last
-        # word's (last week: 上星期, so last weekend is 上周末).
-        leading = (sense[: -len(last_sense)] if isinstance(sense, str) and last_sense
-                   and sense.endswith(last_sense) and sense != last_sense else None)
+        leading = leading_reading(sense, rows.get(last), back)
         for word in begun:
             bridged = " ".join(words[:-1] + [word])
             if bridged in chosen:
