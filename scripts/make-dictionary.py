@@ -84,9 +84,10 @@ def show_progress(what, done, total):
 
 
 def traditional(senses):
-    """Each sense in Taiwan's characters and words through opencc's phrase-aware s2twp. Where CC-CEDICT writes a sense in several ways, one of the
-    spellings it gives in the word's own sense is kept: opencc's where it is one of them, else
-    the likeliest (系 for fasten: 繫), with Taiwan's variants (t2tw)."""
+    """Each sense in Taiwan's characters and words through opencc's phrase-aware s2twp. Where
+    CC-CEDICT writes a sense in several ways, one of the spellings it gives in the word's own
+    sense is kept: opencc's where it is one of them, else the likeliest (系 for fasten: 繫),
+    with Taiwan's variants (t2tw)."""
     kinds = sorted({(str(sense), getattr(sense, "spellings", ())) for sense in senses})
     texts = opencc([text for text, _ in kinds], "s2twp")
     spelled = [spellings[0] for (_, spellings), text in zip(kinds, texts)

@@ -26,7 +26,7 @@ needs the sense a sentence means. The rules, each from the data, none from a lis
   whose sense holds no character of its words' senses (cup of tea, next to), only when
   CC-CEDICT confirms it; one that begins with a plural and adds a quantity (years ago:
   多年前) never, as a sentence puts a number before it. A phrase of everyday words that
-  begins with a verb is also given the verb's forms (picked up, took a shower), and its
+  begins with a verb is also given the verb's forms (picked up, came back), and its
   capitalised form when it can begin a sentence;
 - a phrase's last word may be the beginning of a longer word (have a head in have a
   headache): each phrase of everyday words is given a key for each common word its last
@@ -237,7 +237,7 @@ def choose_sense(row, back, part=None, word=None):
     for line_index, sense_index, line_part, text in texts:
         given_back = back_rank(text, word or row.word, back)
         parts_giving_it = len({PARTS.get(part, part) for _, _, part, other in texts
-                               if other.rstrip("的地") == text.rstrip("的地")})
+                               if other == text})
         candidates.append(((given_back >= GIVES_BACK, -parts_giving_it,
                             line_part != "aux", line_index, sense_index), text))
     return traditional(min(candidates)[1], word or row.word, back) if candidates else ""
@@ -409,7 +409,7 @@ def choose_words(rows, back, sample):
                 and all(rank_of(w, rows, lemma_of) <= EVERYDAY_RANK for w in words))
 
     # A phrase of everyday words that begins with a verb is also found with the verb's forms
-    # (picked up, came back, took a shower).
+    # (picked up, came back, gave up).
     for phrase, (sense, source) in list(chosen.items()):
         first, _, rest = phrase.partition(" ")
         if rest and begins_with_verb(phrase, rows) and everyday(phrase):
