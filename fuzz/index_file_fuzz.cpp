@@ -30,7 +30,7 @@ const std::string kLines[] = {"student book ab b", "stustudent", "a,b ab", "bbbb
 // load without an index reads them.
 struct Place {
   std::string index;
-  vx::FileStamp table;
+  vx::host::FileStamp table;
   std::vector<std::pair<vx::Big5Text, vx::Big5Text>> entries;
 };
 
@@ -45,10 +45,11 @@ const Place& place() {
   static const Place place = [] {
     fuzzDirectory().writeWordTable(kTable);
     std::string cache = fuzzDirectory().path() + "/cache";
-    int fd = ::open(fuzzDirectory().pathOf("vx.dat").c_str(), O_RDONLY);
-    Place made{
-        vx::IndexCache::at(cache, true)->indexFileFor(vx::tablePathOf(fd)), vx::stampOf(fd), {}};
-    ::close(fd);
+    vx::host::Result<vx::host::File> table =
+        vx::host::File::open(fuzzDirectory().pathOf("vx.dat"), {});
+    Place made{vx::IndexCache::at(cache, true)->indexFileFor(vx::tablePathOf(*table)),
+               vx::stampOf(*table),
+               {}};
     vx::testing::Dialogue dialogue;
     vx::loadDictionary(dialogue.session);
     made.entries = entriesOf(*dialogue.session.state.dictionary);

@@ -39,11 +39,12 @@ void check(const vx::LineEditor& editor) {
 
 void applyKeys(vx::KeyDecoder& decoder, vx::LineEditor& editor) {
   while (auto key = decoder.next()) {
-    if (key->action == vx::KeyAction::Character &&
-        (key->character.empty() ||
-         !wholeCharacters(key->character.bytes(), 0, key->character.size())))
+    vx::Edit edit = vx::editOf(*key);
+    if (edit.action == vx::KeyAction::Character &&
+        (edit.character.empty() ||
+         !wholeCharacters(edit.character.bytes(), 0, edit.character.size())))
       __builtin_trap();
-    editor.apply(*key);
+    editor.apply(edit);
     check(editor);
   }
 }

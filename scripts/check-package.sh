@@ -24,7 +24,7 @@ source scripts/lib/checks.sh
 
 for file in usr/bin/vx-dos usr/share/vx-dos/sample/vx.dat usr/share/vx-dos/sample/vx.ph \
   usr/share/man/man1/vx-dos.1.gz usr/share/doc/vx-dos/README.md usr/share/doc/vx-dos/copyright \
-  usr/share/doc/vx-dos/changelog.gz; do
+  usr/share/doc/vx-dos/changelog.gz usr/share/lintian/overrides/vx-dos; do
   check "the package holds /$file" test -f "$root/$file"
 done
 
@@ -96,6 +96,8 @@ check "cmake --install: the installed program translates with its sample" \
   holds "$out" "$start>student||"$'\n'"> 學生"
 check "cmake --install: the manual page" test -f "$scratch/prefix/share/man/man1/vx-dos.1.gz"
 check "cmake --install: the user's table is made" test -f "$user/vx.ph"
+check "cmake --install: no lintian overrides outside the package" \
+  test ! -e "$scratch/prefix/share/lintian"
 
 echo "package: $passes passed, $failures failed"
 exit $((failures > 0))

@@ -8,13 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "host/standard_streams.h"
+#include "platform/clock/system_clock.h"
 #include "platform/setup/config_file.h"
 #include "platform/setup/data_directory.h"
 #include "platform/setup/host_options.h"
-#include "platform/setup/standard_descriptors.h"
 #include "platform/shell/system_shell.h"
 #include "platform/sound/sound_choice.h"
-#include "platform/system_clock.h"
 #include "platform/terminal/host_terminal.h"
 #include "platform/terminal/line_history.h"
 #include "platform/terminal/terminal_signals.h"
@@ -22,6 +22,7 @@
 #include "prompt/run_program.h"
 #include "runtime/files/channels.h"
 #include "runtime/music.h"
+#include "runtime/notices.h"
 #include "runtime/screen/console.h"
 #include "runtime/screen/end_of_run.h"
 #include "state/big5_literal.h"
@@ -143,7 +144,9 @@ int runDialogue(vx::Charset& charset, vx::Clock& clock, vx::ToneSink& sink,
 }  // namespace
 
 int main(int argc, char** argv) {
-  vx::reserveStandardDescriptors();
+  vx::host::reserveStandardStreams();
+  // What the floors below say beside the dialogue goes to stderr, a line each.
+  vx::setNoticeSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
   // The codeset and the characters' widths are all the program takes from the locale.
   std::setlocale(LC_CTYPE, "");
   try {

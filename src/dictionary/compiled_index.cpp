@@ -1,19 +1,10 @@
 #include "dictionary/compiled_index.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#include "host/file_system.h"
 #include "index_format.h"
-#include "runtime/files/file_access.h"
-#include "runtime/files/file_modes.h"
 
 namespace vx {
 
@@ -90,55 +81,51 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::build(BuiltTrie trie,
 std::shared_ptr<const CompiledIndex> CompiledIndex::open(const std::string& path,
                                                          std::uint64_t tableSize) {
   // Never blocks on a FIFO: anything but a regular file is refused once it is open.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  std::shared_ptr<const CompiledIndex> index = mapped(fd, tableSize);
-  ::close(fd);
-  return index;
+  host::OpenRules rules;
+  rules.withoutWaiting = true;
+  host::Result<host::File> file = host::File::open(path, rules);
+  if (!file) return nullptr;
+  return mapped(*file, tableSize);
 }
 
-std::shared_ptr<const CompiledIndex> CompiledIndex::mapped(int fd, std::uint64_t tableSize) {
-  struct stat info;
+std::shared_ptr<const CompiledIndex> CompiledIndex::mapped(const host::File& file,
+                                                           std::uint64_t tableSize) {
+  host::Result<host::FileStatus> status = file.status();
   IndexHeader header;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-      static_cast<std::uint64_t>(info.st_size) < sizeof header ||
-      ::pread(fd, &header, sizeof header, 0) != static_cast<ssize_t>(sizeof header))
+  if (!status || status->kind != host::FileKind::Regular || status->stamp.size < sizeof header)
     return nullptr;
+  host::Result<std::size_t> got = file.readAt(0, reinterpret_cast<char*>(&header), sizeof header);
+  if (!got || *got != sizeof header) return nullptr;
+  std::uint64_t fileSize = status->stamp.size;
   std::optional<IndexLayout> layout = layoutOf(header);
   // Counts no table of this size could give would only map a file far larger than the table.
   if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.format != indexFormat() ||
       header.byteOrder != kByteOrder || header.headerSize != sizeof(IndexHeader) || !layout ||
-      layout->size != static_cast<std::uint64_t>(info.st_size) || header.entryCount > tableSize ||
+      layout->size != fileSize || header.entryCount > tableSize ||
       header.tailCount > header.entryCount + 1 || header.tailBytes > tableSize ||
       header.unitCount > 512 * (header.entryCount + 1))
     return nullptr;
-  auto size = static_cast<std::size_t>(info.st_size);
-  void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  if (mapping == MAP_FAILED) return nullptr;
+  host::Result<host::MappedFile> mapping = host::MappedFile::of(file, fileSize);
+  if (!mapping) return nullptr;
   std::shared_ptr<CompiledIndex> index(new CompiledIndex);
-  index->mapping_ = mapping;
-  index->mappingSize_ = size;
+  index->mapping_ = std::move(*mapping);
   index->header_ = header;
-  const char* file = static_cast<const char*>(mapping);
-  index->units_ = arrayAt<TrieUnit>(file, layout->units, header.unitCount);
-  index->records_ = arrayAt<RecordPlace>(file, layout->records, header.entryCount);
-  index->tails_ = arrayAt<TailRecord>(file, layout->tails, header.tailCount);
-  index->tailBytes_ = {file + layout->tailBytes, static_cast<std::size_t>(header.tailBytes)};
-  index->path_ = {file + layout->path, static_cast<std::size_t>(header.pathBytes)};
+  const char* bytes = index->mapping_->bytes().data();
+  index->units_ = arrayAt<TrieUnit>(bytes, layout->units, header.unitCount);
+  index->records_ = arrayAt<RecordPlace>(bytes, layout->records, header.entryCount);
+  index->tails_ = arrayAt<TailRecord>(bytes, layout->tails, header.tailCount);
+  index->tailBytes_ = {bytes + layout->tailBytes, static_cast<std::size_t>(header.tailBytes)};
+  index->path_ = {bytes + layout->path, static_cast<std::size_t>(header.pathBytes)};
   index->trie_ = DoubleArray(index->units_, index->tails_, index->tailBytes_,
                              static_cast<std::size_t>(header.entryCount));
   return index;
 }
 
-CompiledIndex::~CompiledIndex() {
-  if (mapping_) ::munmap(mapping_, mappingSize_);
-}
-
-bool CompiledIndex::writeTo(int fd, const IndexHeader& header) const {
+bool CompiledIndex::writeTo(host::File& file, const IndexHeader& header) const {
   for (std::string_view piece :
        {std::string_view(reinterpret_cast<const char*>(&header), sizeof header), bytesOf(units_),
         bytesOf(records_), bytesOf(tails_), tailBytes_, path_})
-    if (!writeWholly(fd, piece)) return false;
+    if (file.write(piece)) return false;
   return true;
 }
 
@@ -146,7 +133,7 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::save(const std::string& path
   return savedAs(header_, path);
 }
 
-std::shared_ptr<const CompiledIndex> CompiledIndex::restamped(const FileStamp& table,
+std::shared_ptr<const CompiledIndex> CompiledIndex::restamped(const host::FileStamp& table,
                                                               bool timesTell,
                                                               const std::string& path) const {
   IndexHeader header = header_;
@@ -159,33 +146,19 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::savedAs(const IndexHeader& h
                                                             const std::string& path) const {
   // A name of its own, made for this run alone; the lock tells a cleaner that a run still
   // writes it.
-  std::string temporary = path + "." + std::to_string(::getpid()) + ".XXXXXX";
-  int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  ::flock(fd, LOCK_EX);
-  bool written = ::fchmod(fd, newFileMode()) == 0 && writeTo(fd, header) && ::fsync(fd) == 0 &&
-                 ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!written) ::unlink(temporary.c_str());
-  std::shared_ptr<const CompiledIndex> index = written ? mapped(fd, header.table.size) : nullptr;
-  ::close(fd);
-  return index;
+  host::Result<host::File> file = host::File::createNew(path + ".");
+  if (!file) return nullptr;
+  file->lock(host::LockKind::Exclusive);
+  bool written = !file->takeNewFileMode() && writeTo(*file, header) && !file->sync() &&
+                 !host::replaceByRename(file->name(), path);
+  if (!written) host::remove(file->name());
+  return written ? mapped(*file, header.table.size) : nullptr;
 }
 
 std::shared_ptr<const CompiledIndex> CompiledIndex::spill(const std::string& directory) const {
-  int fd = -1;
-#ifdef O_TMPFILE
-  fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-#endif
-  if (fd < 0) {
-    std::string name = directory + "/vx-index-XXXXXX";
-    fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd >= 0) ::unlink(name.c_str());
-  }
-  if (fd < 0) return nullptr;
-  std::shared_ptr<const CompiledIndex> index;
-  if (writeTo(fd, header_)) index = mapped(fd, header_.table.size);
-  ::close(fd);
-  return index;
+  host::Result<host::File> file = host::File::createUnnamed(directory);
+  if (!file || !writeTo(*file, header_)) return nullptr;
+  return mapped(*file, header_.table.size);
 }
 
 }  // namespace vx

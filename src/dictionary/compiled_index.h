@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "dictionary/double_array.h"
-#include "runtime/files/file_access.h"
+#include "host/file.h"
+#include "host/file_map.h"
+#include "host/file_stamp.h"
 
 namespace vx {
 
@@ -19,7 +21,7 @@ struct IndexHeader {
   std::uint64_t format;  // changes with the code that reads the table or lays out the index
   std::uint32_t byteOrder;
   std::uint32_t headerSize;
-  FileStamp table;  // the table file the index was built from
+  host::FileStamp table;  // the table file the index was built from
   // The table's times show every change made to it after the index was built; where they do
   // not, its bytes are hashed at the next start.
   std::uint64_t timesTell;
@@ -66,7 +68,7 @@ struct RecordPlace {
 // What the table was when its index was built.
 struct IndexedTable {
   std::string path;
-  FileStamp stamp;
+  host::FileStamp stamp;
   bool timesTell = false;
   std::uint64_t coveredBytes = 0;
   std::uint64_t coveredHash = 0;
@@ -85,7 +87,6 @@ class CompiledIndex {
   // Only the header is read here; every offset is checked when it is used.
   static std::shared_ptr<const CompiledIndex> open(const std::string& path,
                                                    std::uint64_t tableSize);
-  ~CompiledIndex();
   CompiledIndex(const CompiledIndex&) = delete;
   CompiledIndex& operator=(const CompiledIndex&) = delete;
 
@@ -94,7 +95,7 @@ class CompiledIndex {
   // any run is never written again.
   std::shared_ptr<const CompiledIndex> save(const std::string& path) const;
   // The same index for the table file as it now stands, saved under `path`.
-  std::shared_ptr<const CompiledIndex> restamped(const FileStamp& table, bool timesTell,
+  std::shared_ptr<const CompiledIndex> restamped(const host::FileStamp& table, bool timesTell,
                                                  const std::string& path) const;
   // Writes the index to a file of no name in `directory`, gone with the run, and maps it from
   // there: its pages then belong to the file and not to the run. Nothing when it cannot be written.
@@ -110,8 +111,9 @@ class CompiledIndex {
 
  private:
   CompiledIndex() = default;
-  static std::shared_ptr<const CompiledIndex> mapped(int fd, std::uint64_t tableSize);
-  bool writeTo(int fd, const IndexHeader& header) const;
+  static std::shared_ptr<const CompiledIndex> mapped(const host::File& file,
+                                                     std::uint64_t tableSize);
+  bool writeTo(host::File& file, const IndexHeader& header) const;
   std::shared_ptr<const CompiledIndex> savedAs(const IndexHeader& header,
                                                const std::string& path) const;
 
@@ -126,8 +128,7 @@ class CompiledIndex {
   BuiltTrie builtTrie_;
   std::vector<RecordPlace> builtRecords_;
   std::string builtPath_;
-  void* mapping_ = nullptr;
-  std::size_t mappingSize_ = 0;
+  std::optional<host::MappedFile> mapping_;
 };
 
 }  // namespace vx

@@ -1,20 +1,13 @@
 #include "dictionary/index_cache.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <vector>
 
 #include "dictionary/compiled_index.h"
 #include "dictionary/content_hash.h"
-#include "runtime/files/file_modes.h"
+#include "host/file_system.h"
 
 namespace vx {
 
@@ -25,9 +18,15 @@ constexpr char kIndexSuffix[] = ".idx";
 // A file that a writer cannot be asked about (no locks on this file system) is left this long.
 constexpr std::time_t kUnlockedTemporaryAge = 3600;
 
-bool ownedAndClosed(const struct stat& info) {
-  return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
-         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+bool ownedAndClosed(const host::FileStatus& status) {
+  return status.kind == host::FileKind::Directory && status.ownedByUser && !status.othersMayWrite;
+}
+
+host::Result<host::File> openWithoutFollowing(const std::string& path) {
+  host::OpenRules rules;
+  rules.noFollow = true;
+  rules.withoutWaiting = true;
+  return host::File::open(path, rules);
 }
 
 // Index files are named by sixteen hex digits and ".idx"; the files they are written to first
@@ -47,51 +46,48 @@ CacheFile kindOf(const std::string& name) {
 
 // A file an index was being written to whose writer is gone: nobody holds its lock.
 bool abandoned(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ELOOP;  // no writer ever made this
-  bool gone = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-  if (!gone && errno != EWOULDBLOCK) {
-    struct stat info;
-    gone = ::fstat(fd, &info) == 0 && info.st_mtime + kUnlockedTemporaryAge < std::time(nullptr);
-  }
-  ::close(fd);
-  return gone;
+  host::Result<host::File> file = openWithoutFollowing(path);
+  if (!file) return file.problem().failure == host::Failure::Unsafe;  // no writer ever made this
+  host::Result<bool> locked = file->tryLock(host::LockKind::Exclusive);
+  if (locked) return *locked;
+  host::Result<host::FileStatus> status = file->status();
+  return status && status->stamp.modifiedSeconds + kUnlockedTemporaryAge < std::time(nullptr);
 }
 
 // Whether the index file at `path` is of this build's format and the table it was built from is
 // still the file at the path it names.
 bool indexesALiveTable(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  host::Result<host::File> file = openWithoutFollowing(path);
+  if (!file) return false;
   IndexHeader header;
   std::optional<IndexLayout> layout;
   std::string table;
-  bool read = ::pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
-              header.format == indexFormat() && (layout = layoutOf(header)) &&
-              header.pathBytes <= 4096;
+  host::Result<std::size_t> got = file->readAt(0, reinterpret_cast<char*>(&header), sizeof header);
+  bool read = got && *got == sizeof header && header.format == indexFormat() &&
+              (layout = layoutOf(header)) && header.pathBytes <= 4096;
   if (read) {
     table.resize(static_cast<std::size_t>(header.pathBytes));
-    read = ::pread(fd, table.data(), table.size(), static_cast<off_t>(layout->path)) ==
-           static_cast<ssize_t>(table.size());
+    got = file->readAt(layout->path, table.data(), table.size());
+    read = got && *got == table.size();
   }
-  ::close(fd);
   if (!read) return false;
   if (table.empty() || table[0] != '/') return true;  // a table the system could not name
-  struct stat info;
-  return ::stat(table.c_str(), &info) == 0 && info.st_dev == header.table.device &&
-         info.st_ino == header.table.inode;
+  host::Result<host::FileStatus> status = host::statusOf(table);
+  return status && status->stamp.device == header.table.device &&
+         status->stamp.inode == header.table.inode;
 }
 
 }  // namespace
 
 std::optional<IndexCache> IndexCache::at(const std::string& directory, bool make) {
   if (directory.empty()) return std::nullopt;
-  struct stat info;
-  if (::stat(directory.c_str(), &info) != 0) {
-    if (!make || !makePrivateDirectories(directory) || ::stat(directory.c_str(), &info) != 0)
-      return std::nullopt;
+  host::Result<host::FileStatus> status = host::statusOf(directory);
+  if (!status) {
+    if (!make || host::makePrivateDirectories(directory)) return std::nullopt;
+    status = host::statusOf(directory);
+    if (!status) return std::nullopt;
   }
-  if (!ownedAndClosed(info)) return std::nullopt;
+  if (!ownedAndClosed(*status)) return std::nullopt;
   return IndexCache(directory);
 }
 
@@ -105,28 +101,27 @@ std::string IndexCache::indexFileFor(const std::string& tablePath) const {
 }
 
 void IndexCache::clean(const std::string& kept, std::uint64_t bound) const {
-  DIR* listing = ::opendir(directory_.c_str());
-  if (!listing) return;
+  host::Result<std::vector<std::string>> names = host::entriesOf(directory_);
+  if (!names) return;
   struct Index {
     std::string path;
     std::uint64_t size;
     std::int64_t modified;
   };
   std::vector<Index> indexes;
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(listing)) names.emplace_back(entry->d_name);
-  ::closedir(listing);
-  for (const std::string& name : names) {
+  for (const std::string& name : *names) {
     CacheFile kind = kindOf(name);
+    if (kind == CacheFile::Other) continue;
     std::string path = directory_ + "/" + name;
-    struct stat info;
-    if (kind == CacheFile::Other || ::lstat(path.c_str(), &info) != 0) continue;
+    host::Result<host::FileStatus> status = host::statusOf(path, nullptr, host::Links::Refuse);
+    if (!status) continue;
     if (kind == CacheFile::Temporary) {
-      if (abandoned(path)) ::unlink(path.c_str());
-    } else if (path != kept && (!S_ISREG(info.st_mode) || !indexesALiveTable(path))) {
-      ::unlink(path.c_str());
+      if (abandoned(path)) host::remove(path);
+    } else if (path != kept &&
+               (status->kind != host::FileKind::Regular || !indexesALiveTable(path))) {
+      host::remove(path);
     } else {
-      indexes.push_back({path, static_cast<std::uint64_t>(info.st_size), info.st_mtime});
+      indexes.push_back({path, status->stamp.size, status->stamp.modifiedSeconds});
     }
   }
   std::sort(indexes.begin(), indexes.end(),
@@ -137,23 +132,19 @@ void IndexCache::clean(const std::string& kept, std::uint64_t bound) const {
   for (const Index& index : indexes) {
     if (index.path == kept) continue;
     if (total + index.size > bound) {
-      ::unlink(index.path.c_str());
+      host::remove(index.path);
     } else {
       total += index.size;
     }
   }
 }
 
-std::string tablePathOf(int fd) {
-#ifdef __linux__
-  char target[4096];
-  std::string link = "/proc/self/fd/" + std::to_string(fd);
-  ssize_t length = ::readlink(link.c_str(), target, sizeof target);
-  if (length > 0 && target[0] == '/') return std::string(target, static_cast<std::size_t>(length));
-#endif
-  struct stat info;
-  if (::fstat(fd, &info) != 0) return {};
-  return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+std::string tablePathOf(const host::File& file) {
+  if (std::optional<std::string> name = file.systemName(); name && name->front() == '/')
+    return *name;
+  host::Result<host::FileStatus> status = file.status();
+  if (!status) return {};
+  return std::to_string(status->stamp.device) + ":" + std::to_string(status->stamp.inode);
 }
 
 }  // namespace vx

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "host/file.h"
+
 namespace vx {
 
 // The directory that keeps compiled index files between runs, one for each table file. It is
@@ -30,8 +32,8 @@ class IndexCache {
   std::string directory_;
 };
 
-// The path of the table file open on `fd`, as the system names it; its device and inode where
-// the system cannot name it.
-std::string tablePathOf(int fd);
+// The path of the open table file, as the system names it; its device and inode where the system
+// cannot name it.
+std::string tablePathOf(const host::File& file);
 
 }  // namespace vx

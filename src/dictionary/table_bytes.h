@@ -2,8 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "host/file.h"
+#include "host/file_map.h"
 
 namespace vx {
 
@@ -13,9 +17,8 @@ namespace vx {
 // that cuts the file short while a run uses it takes the mapped pages past its new end with it.
 class TableBytes {
  public:
-  // The first `size` bytes of the file open on `fd`. A failed read is the run's read error.
-  static std::shared_ptr<const TableBytes> of(int fd, std::uint64_t size);
-  ~TableBytes();
+  // The first `size` bytes of the open file. A failed read is the run's read error.
+  static std::shared_ptr<const TableBytes> of(const host::File& file, std::uint64_t size);
   TableBytes(const TableBytes&) = delete;
   TableBytes& operator=(const TableBytes&) = delete;
 
@@ -28,7 +31,7 @@ class TableBytes {
   TableBytes() = default;
 
   std::string_view bytes_;
-  void* mapping_ = nullptr;
+  std::optional<host::MappedFile> mapping_;
   std::string read_;  // where the file cannot be mapped
 };
 

@@ -1,11 +1,6 @@
 #include "dictionary/table_loader.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,8 +9,11 @@
 #include "dictionary/index_cache.h"
 #include "dictionary/record_cut.h"
 #include "dictionary/word_store.h"
+#include "host/clock.h"
+#include "host/memory.h"
 #include "runtime/files/channels.h"
 #include "runtime/files/field_reader.h"
+#include "runtime/files/file_access.h"
 #include "state/errors.h"
 
 namespace vx {
@@ -34,20 +32,18 @@ constexpr std::int64_t kTimeTickNanoseconds = 100'000'000;
 
 // The table file as a load found it.
 struct TableState {
-  FileStamp stamp;
+  host::FileStamp stamp;
   bool timesTell;  // every change made from now on will show in the file's times
 };
 
-TableState tableStateOf(int fd) {
-  timespec now;
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  TableState table{stampOf(fd), false};
+TableState tableStateOf(const host::File& file) {
+  std::int64_t started = host::nanosecondsOfFileClock();
+  TableState table{stampOf(file), false};
   // Times in whole seconds (or coarser) come from file systems that cannot tell two changes of
   // one second apart.
-  const FileStamp& stamp = table.stamp;
+  const host::FileStamp& stamp = table.stamp;
   bool fine = stamp.modifiedNanoseconds != 0 || stamp.changedNanoseconds != 0;
   std::int64_t changed = stamp.changedSeconds * 1'000'000'000 + stamp.changedNanoseconds;
-  std::int64_t started = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
   table.timesTell = fine && changed + kTimeTickNanoseconds < started;
   return table;
 }
@@ -82,13 +78,14 @@ std::optional<RecordsRead> readRecords(std::string_view data, EntryTexts& texts)
 }
 
 // The hash of the `bytes` bytes of the file from byte `from`; nothing when the file is shorter.
-std::optional<ContentHash> hashOfRange(int fd, std::uint64_t from, std::uint64_t bytes) {
+std::optional<ContentHash> hashOfRange(const host::File& file, std::uint64_t from,
+                                       std::uint64_t bytes) {
   ContentHash hash;
   std::string chunk(static_cast<std::size_t>(std::min<std::uint64_t>(kHashChunk, bytes)), '\0');
   for (std::uint64_t done = 0; done < bytes;) {
     std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), bytes - done));
-    std::size_t got = readAt(fd, from + done, chunk.data(), wanted);
+    std::size_t got = readAt(file, from + done, chunk.data(), wanted);
     if (got == 0) return std::nullopt;
     hash.update({chunk.data(), got});
     done += got;
@@ -96,8 +93,8 @@ std::optional<ContentHash> hashOfRange(int fd, std::uint64_t from, std::uint64_t
   return hash;
 }
 
-bool hashIs(int fd, std::uint64_t from, std::uint64_t bytes, std::uint64_t digest) {
-  std::optional<ContentHash> hash = hashOfRange(fd, from, bytes);
+bool hashIs(const host::File& file, std::uint64_t from, std::uint64_t bytes, std::uint64_t digest) {
+  std::optional<ContentHash> hash = hashOfRange(file, from, bytes);
   return hash && hash->digest() == digest;
 }
 
@@ -107,26 +104,18 @@ std::string temporaryDirectory() {
   return error ? "/tmp" : directory.string();
 }
 
-// Gives the system back the heap the index was built in: the allocator keeps it otherwise, and
-// once the index is mapped from its file the run needs none of it.
-void releaseFreedMemory() {
-#ifdef __GLIBC__
-  ::malloc_trim(0);
-#endif
-}
-
 // Whether the file still begins with the settled records of the store: the same file, not
 // shorter, and untouched from the last load to the teaching command's append, or changed only
 // after what the store holds.
-bool growsFrom(WordStore& store, int fd, const TableState& table) {
+bool growsFrom(WordStore& store, const host::File& file, const TableState& table) {
   const TableOrigin& origin = store.origin();
   if (!table.stamp.sameFile(origin.stamp) || table.stamp.size < origin.settledEnd) return false;
   if (origin.timesTell && origin.atAppend == origin.stamp) return true;
   // Someone else wrote to the file, or its times could not have shown it: its start must be
   // looked at.
   const IndexHeader& indexed = store.index().header();
-  return hashIs(fd, 0, indexed.coveredBytes, indexed.coveredHash) &&
-         hashIs(fd, indexed.coveredBytes, origin.settledEnd - indexed.coveredBytes,
+  return hashIs(file, 0, indexed.coveredBytes, indexed.coveredHash) &&
+         hashIs(file, indexed.coveredBytes, origin.settledEnd - indexed.coveredBytes,
                 origin.tailHash.digest());
 }
 
@@ -142,12 +131,12 @@ std::shared_ptr<WordStore> storeOf(std::shared_ptr<const CompiledIndex> index,
 // The store of the table's compiled index file, when the cache holds one that matches the table:
 // the same file, unchanged since the index was built as its times show, or else with the same
 // bytes at the start.
-std::shared_ptr<WordStore> storeOfIndexFile(const std::string& directory, int fd,
+std::shared_ptr<WordStore> storeOfIndexFile(const std::string& directory, const host::File& file,
                                             std::shared_ptr<const TableBytes> bytes,
                                             const TableState& table) {
   std::optional<IndexCache> cache = IndexCache::at(directory, false);
   if (!cache) return nullptr;
-  std::string path = cache->indexFileFor(tablePathOf(fd));
+  std::string path = cache->indexFileFor(tablePathOf(file));
   std::shared_ptr<const CompiledIndex> index = CompiledIndex::open(path, table.stamp.size);
   if (!index) return nullptr;
   const IndexHeader& header = index->header();
@@ -155,7 +144,7 @@ std::shared_ptr<WordStore> storeOfIndexFile(const std::string& directory, int fd
   if (!header.timesTell || header.table != table.stamp) {
     if (!header.table.sameFile(table.stamp) ||
         table.stamp.size - header.coveredBytes > kTailMaximum ||
-        !hashIs(fd, 0, header.coveredBytes, header.coveredHash))
+        !hashIs(file, 0, header.coveredBytes, header.coveredHash))
       return nullptr;
     // Then the next start need not look at the bytes again.
     if (table.timesTell) {
@@ -166,13 +155,14 @@ std::shared_ptr<WordStore> storeOfIndexFile(const std::string& directory, int fd
 }
 
 // A store indexed anew from the table's bytes, the index in memory.
-std::shared_ptr<WordStore> storeIndexedAnew(int fd, std::shared_ptr<const TableBytes> bytes,
+std::shared_ptr<WordStore> storeIndexedAnew(const host::File& file,
+                                            std::shared_ptr<const TableBytes> bytes,
                                             const TableState& table) {
   std::string_view data = bytes->bytes().substr(0, readableEnd(bytes->bytes()));
   CutRecords cut = cutRecords(data, cutPiecesFor(data.size()));
   ContentHash hash;
   hash.update(data.substr(0, cut.read.settledBytes));
-  IndexedTable indexed{tablePathOf(fd), table.stamp, table.timesTell, cut.read.settledBytes,
+  IndexedTable indexed{tablePathOf(file), table.stamp, table.timesTell, cut.read.settledBytes,
                        hash.digest()};
   BuiltTrie trie = buildDoubleArray(cut.keys);
   cut.keys = {};
@@ -195,7 +185,9 @@ void keepIndex(WordStore& store, const std::string& directory) {
   if (!saved) saved = built.spill(temporaryDirectory());
   if (!saved) return;
   store.useIndexFile(std::move(saved));
-  releaseFreedMemory();
+  // The heap the index was built in: once the index is mapped from its file the run needs none
+  // of it.
+  host::releaseFreedMemory();
 }
 
 // Reads the records after the settled ones into the store's tail; `tail` holds the file's bytes
@@ -220,33 +212,33 @@ bool readTail(WordStore& store, std::string_view tail, const TableState& table) 
 
 void loadWordTable(Session& session, int channel) {
   DialogueState& state = session.state;
-  int fd = session.files.descriptorOf(channel);
+  const host::File& file = session.files.fileOf(channel);
   std::shared_ptr<WordStore>& store = state.dictionary;
   // The channel's shared lock, taken when it opened, keeps another run's append out until the
   // channel meets the end of the data: what the load reads of the file itself is read under it.
-  TableState table = tableStateOf(fd);
-  if (store && !growsFrom(*store, fd, table)) store.reset();
+  TableState table = tableStateOf(file);
+  if (store && !growsFrom(*store, file, table)) store.reset();
   bool built = false;
   if (!store) {
-    std::shared_ptr<const TableBytes> bytes = TableBytes::of(fd, table.stamp.size);
-    store = storeOfIndexFile(session.indexDirectory, fd, bytes, table);
+    std::shared_ptr<const TableBytes> bytes = TableBytes::of(file, table.stamp.size);
+    store = storeOfIndexFile(session.indexDirectory, file, bytes, table);
     if (!store) {
-      store = storeIndexedAnew(fd, std::move(bytes), table);
+      store = storeIndexedAnew(file, std::move(bytes), table);
       built = true;
     }
   }
   std::uint64_t from = store->origin().settledEnd;
-  std::string tail = readBytes(fd, from, static_cast<std::size_t>(table.stamp.size - from));
+  std::string tail = readBytes(file, from, static_cast<std::size_t>(table.stamp.size - from));
   // The channel is moved past what was read and meets the end there, which lets the lock go.
   session.files.moveInput(channel, from + readableEnd(tail));
   session.files.atEnd(channel);
   if (!readTail(*store, tail, table)) {
     // Only an index whose end lies inside a record leaves such a tail. Read whole, the table
     // ends the run as a channel read would, where it really ends inside a record.
-    store = storeIndexedAnew(fd, TableBytes::of(fd, table.stamp.size), table);
+    store = storeIndexedAnew(file, TableBytes::of(file, table.stamp.size), table);
     built = true;
     from = store->origin().settledEnd;
-    tail = readBytes(fd, from, static_cast<std::size_t>(table.stamp.size - from));
+    tail = readBytes(file, from, static_cast<std::size_t>(table.stamp.size - from));
     if (!readTail(*store, tail, table)) raiseError(ErrorCode::InputPastEnd);
   }
   if (built) keepIndex(*store, session.indexDirectory);
@@ -260,7 +252,7 @@ void loadWordTable(Session& session, int channel) {
 
 void noteAppendStart(Session& session, int channel) {
   if (session.state.dictionary)
-    session.state.dictionary->origin().atAppend = stampOf(session.files.descriptorOf(channel));
+    session.state.dictionary->origin().atAppend = stampOf(session.files.fileOf(channel));
 }
 
 }  // namespace vx

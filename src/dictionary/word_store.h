@@ -19,7 +19,7 @@ namespace vx {
 
 // Where a store's entries were read from, so that a later load reads only what changed.
 struct TableOrigin {
-  FileStamp stamp;         // the table file as the last load left it
+  host::FileStamp stamp;   // the table file as the last load left it
   bool timesTell = false;  // a change made to it since then shows in its times
   // The records before this byte of the file read the same whatever follows them: they end with
   // a comma or a full line end. Every entry up to `settledCount` comes from there.
@@ -27,7 +27,7 @@ struct TableOrigin {
   std::size_t settledCount = 0;
   ContentHash tailHash;  // of the bytes from the end of the indexed ones to settledEnd
   // The file as a teaching command found it when its append took the file's lock.
-  std::optional<FileStamp> atAppend;
+  std::optional<host::FileStamp> atAppend;
 };
 
 // The word table in memory: entries 1 to count(), the first ones from a compiled index, read from

@@ -1,7 +1,5 @@
 #include "dispatch/dispatcher.h"
 
-#include <span>
-
 #include "dictionary/teaching.h"
 #include "dictionary/translator.h"
 #include "dispatch/keyword_flags.h"
@@ -17,21 +15,47 @@ namespace vx {
 
 namespace {
 
-bool anyAt(const DialogueState& state, int position, std::span<const Big5Literal> phrases) {
-  for (const Big5Literal& phrase : phrases)
-    if (isAt(state.inputLine, position, phrase.text())) return true;
-  return false;
+// Whether a route's phrase stands at `position` of the line.
+using RouteTest = bool (*)(const DialogueState& state, int position);
+// What the line gets when its route's test holds; the dispatch then ends.
+using RouteHandler = void (*)(Session& session);
+
+struct Route {
+  RouteTest holdsAt;
+  RouteHandler answer;
+};
+
+// Any of the phrases at `position`.
+template <Utf8Source... Phrases>
+bool phraseAt(const DialogueState& state, int position) {
+  return (isAt(state.inputLine, position, operator""_big5<Phrases>().text()) || ...);
 }
 
-bool moodPhraseAt(const DialogueState& state, int position) {
-  for (const MoodPhrase& row : kMoodPhrases)
-    if (isAt(state.inputLine, position, row.phrase.text()) &&
-        (!row.afterGreeting || isRaised(state.greetedFlag)))
-      return true;
-  return false;
+// The teaching command stands at the start of the line, wherever the scan has reached.
+bool teachingLine(const DialogueState& state, int) {
+  return isAt(state.inputLine, 1, "\\\\"_ascii);
 }
 
-const Big5Literal kSilentPhrases[] = {"靠腰"_big5, "操你"_big5};
+void teachOrShowHow(Session& session) {
+  if (teachWordPair(session) == TeachingResult::NoPair) showTeachingInstructions(session.console);
+}
+
+// Said, and let pass without a word.
+void letPass(Session&) {}
+
+// The phrase scan's tests at each position, in this order; the first that holds routes the line.
+constexpr Route kRoutes[] = {
+    {phraseAt<"qvx-dos">, quitCommand},
+    {phraseAt<"ver">, versionCommand},
+    {moodPhraseAt, moodReplies},
+    {phraseAt<"fuck", "幹你", "捨小", "雞巴", "去死">, replyFromPool<kInsultReplies>},
+    {phraseAt<"靠腰", "操你">, letPass},
+    {phraseAt<"你好呀", "你好嗎">, greetingPool},
+    {statesAgeAt, ageConversation},
+    {phraseAt<"我幾歲">, guessUserAge},
+    {phraseAt<"幾歲">, guessingGame},
+    {teachingLine, teachOrShowHow},
+};
 
 // The first marker found decides; at one position the three bars win.
 bool findTranslationMarker(DialogueState& state) {
@@ -50,34 +74,15 @@ bool findTranslationMarker(DialogueState& state) {
   return false;
 }
 
-// Runs the first test of the route table that holds at scanPos; false when none holds.
-// Each chat route's phrases stand beside its replies in replies/.
+// Runs the first route whose test holds at scanPos; false when none holds.
 bool routePhraseAt(Session& session) {
-  const DialogueState& state = session.state;
-  int position = toInteger(state.scanPos);
-  if (isAt(state.inputLine, position, "qvx-dos"_ascii)) quitCommand(session);
-  if (isAt(state.inputLine, position, "ver"_ascii)) {
-    versionCommand(session);
-  } else if (moodPhraseAt(state, position)) {
-    moodReplies(session);
-  } else if (anyAt(state, position, kInsultPhrases)) {
-    insultPool(session);
-  } else if (anyAt(state, position, kSilentPhrases)) {
-    // Said, and let pass without a word.
-  } else if (anyAt(state, position, kGreetingPhrases)) {
-    greetingPool(session);
-  } else if (statesAgeAt(state, position)) {
-    ageConversation(session);
-  } else if (isAt(state.inputLine, position, kHowOldAmI.text())) {
-    guessUserAge(session);
-  } else if (isAt(state.inputLine, position, kHowOld.text())) {
-    guessingGame(session);
-  } else if (isAt(state.inputLine, 1, "\\\\"_ascii)) {
-    if (teachWordPair(session) == TeachingResult::NoPair) showTeachingInstructions(session.console);
-  } else {
-    return false;
+  int position = toInteger(session.state.scanPos);
+  for (const Route& route : kRoutes) {
+    if (!route.holdsAt(session.state, position)) continue;
+    route.answer(session);
+    return true;
   }
-  return true;
+  return false;
 }
 
 bool phraseScan(Session& session) {

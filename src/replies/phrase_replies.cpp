@@ -2,12 +2,22 @@
 
 #include "runtime/numbers.h"
 #include "runtime/screen/console.h"
+#include "state/big5_literal.h"
 
 namespace vx {
 
 namespace {
 
-const MoodPhrase kMoodPhraseTable[] = {
+// The dispatcher routes a line to the mood replies where one of these phrases stands, those
+// marked `afterGreeting` only once the program has been greeted; the replies then answer every
+// phrase found there, marked or not.
+struct MoodPhrase {
+  Big5Literal phrase;
+  Big5Literal reply;
+  bool afterGreeting;
+};
+
+const MoodPhrase kMoodPhrases[] = {
     {"我不好"_big5, "為何ㄋ..?"_big5, false},
     {"我當然好"_big5, "真的喔."_big5, false},
     {"我很好"_big5, "嗯..."_big5, true},
@@ -26,6 +36,9 @@ const Big5Literal kOwnAgeLine = "我17歲."_big5;
 const Big5Literal kAgeWord = "我"_big5;
 const Big5Literal kYearsWord = "歲"_big5;
 constexpr double kOwnAge = 17;
+// A stated age lies between these, both left out.
+constexpr double kBelowAges = 10;
+constexpr double kAboveAges = 60;
 const Big5Literal kToldYouToStop = "叫你不要說聽到沒...煩"_big5;
 const Big5Literal kNotBelieved = "不用說了我不相信你"_big5;
 const Big5Literal kWereYouNot = "你不是"_big5;
@@ -36,9 +49,13 @@ const Big5Literal kYounger = ",比我小"_big5;
 
 }  // namespace
 
-const std::span<const MoodPhrase> kMoodPhrases = kMoodPhraseTable;
-const Big5Literal kHowOldAmI = "我幾歲"_big5;
-const Big5Literal kHowOld = "幾歲"_big5;
+bool moodPhraseAt(const DialogueState& state, int position) {
+  for (const MoodPhrase& row : kMoodPhrases)
+    if (isAt(state.inputLine, position, row.phrase.text()) &&
+        (!row.afterGreeting || isRaised(state.greetedFlag)))
+      return true;
+  return false;
+}
 
 void moodReplies(Session& session) {
   const DialogueState& state = session.state;
@@ -70,7 +87,7 @@ bool statesAgeAt(const DialogueState& state, int position) {
       !isAt(state.inputLine, position + 4, kYearsWord.text()))
     return false;
   NumericReading age = readNumericValue(pieceOf(state.inputLine, position + 2, 2));
-  return !age.error && age.value > 10.0 && age.value < 60.0;
+  return !age.error && age.value > kBelowAges && age.value < kAboveAges;
 }
 
 void ageConversation(Session& session) {

@@ -1,35 +1,25 @@
 #pragma once
 
-#include <span>
-
-#include "state/big5_literal.h"
 #include "state/session.h"
 
 namespace vx {
 
-// The routes answered with fixed lines and the age conversation, each with the phrase that
-// routes a line to it.
+// The routes answered with fixed lines and the age conversation.
 
-// A remark about how the user is, with its fixed reply. The dispatcher routes a line to the mood
-// replies where one of these phrases stands, those marked `afterGreeting` only once the program
-// has been greeted; the replies then answer every phrase found there, marked or not.
-struct MoodPhrase {
-  Big5Literal phrase;
-  Big5Literal reply;
-  bool afterGreeting;
-};
-extern const std::span<const MoodPhrase> kMoodPhrases;
+// A remark about how the user is at `position`, each with its fixed reply; "我很好" counts only
+// once the program has been greeted.
+bool moodPhraseAt(const DialogueState& state, int position);
+// The reply of every mood phrase at scanPos, the one after the greeting included.
 void moodReplies(Session& session);
 
-// "我幾歲" at scanPos: the user asks how old he is.
-extern const Big5Literal kHowOldAmI;
+// The user asks how old he is.
 void guessUserAge(Session& session);
 
-// "幾歲" at scanPos: the user asks how old the program is; a guess at "YOU>", then the answer.
-extern const Big5Literal kHowOld;
+// The user asks how old the program is; a guess at "YOU>", then the answer.
 void guessingGame(Session& session);
 
-// The user states his age: "我", an age from 11 to 59 in two bytes, "歲", from `position` on.
+// The user states his age: "我", two bytes whose value is above 10 and below 60 (a whole number
+// from 11 to 59, as two bytes can write no other), "歲", from `position` on.
 bool statesAgeAt(const DialogueState& state, int position);
 // The stated age, compared with the program's, remembered, and doubted when it changes.
 void ageConversation(Session& session);

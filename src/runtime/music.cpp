@@ -15,6 +15,10 @@ constexpr int kOctaveSix[12] = {4186, 4435, 4699, 4978, 5274, 5588,
 // Semitones of the note letters A to G above C.
 constexpr int kLetterSemitone[7] = {9, 11, 0, 2, 4, 5, 7};
 
+// The tempo counts quarter notes a minute, so a whole note (length 1) at tempo 1 lasts four
+// minutes.
+constexpr int kWholeNoteUnitsAtTempo1 = 4 * 60 * kToneUnitsPerSecond;
+
 constexpr int kEnd = -1;
 // Numbers are read with saturation; any larger value is out of every range alike.
 constexpr int kNumberLimit = 100000;
@@ -147,9 +151,9 @@ class MusicReader {
     }
   }
 
-  // Units of 1/400 second; each dot adds half of what the step before it added.
+  // In tone units; each dot adds half of what the step before it added.
   int duration(int length, int dots) const {
-    int step = 96000 / (settings_.tempo * length);
+    int step = kWholeNoteUnitsAtTempo1 / (settings_.tempo * length);
     int total = step;
     for (int i = 0; i < dots && step > 0; ++i) {
       step /= 2;

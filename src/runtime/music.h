@@ -6,8 +6,11 @@
 
 namespace vx {
 
+// The note queue counts time in units of 1/400 second.
+inline constexpr int kToneUnitsPerSecond = 400;
+
 // One entry of the note queue: a nominal frequency in hertz (0 for silence) and a duration in
-// units of 1/400 second.
+// tone units.
 struct Tone {
   int frequency = 0;
   int duration = 0;

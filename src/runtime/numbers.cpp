@@ -3,15 +3,27 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "state/errors.h"
 
 namespace vx {
 
+namespace {
+
+// The whole-number types: an integer (%) is 16 bits, a long integer (&) 32.
+template <typename Whole>
+bool fits(double value) {
+  return value >= std::numeric_limits<Whole>::min() && value <= std::numeric_limits<Whole>::max();
+}
+
+}  // namespace
+
 int toInteger(double value) {
   double rounded = std::nearbyint(value);  // the default rounding mode is half to even
-  if (!(rounded >= -32768.0 && rounded <= 32767.0)) raiseError(ErrorCode::Overflow);
+  if (!fits<std::int16_t>(rounded)) raiseError(ErrorCode::Overflow);
   return static_cast<int>(rounded);
 }
 
@@ -87,9 +99,9 @@ class CharacterScan {
 // A type character directly after the number is checked against the way the number was
 // written; it never changes the value.
 void checkTypeCharacter(int c, bool writtenWhole, double value) {
-  if (c == '%' && !(writtenWhole && value >= -32768.0 && value <= 32767.0))
+  if (c == '%' && !(writtenWhole && fits<std::int16_t>(value)))
     throw NumberFault(ErrorCode::TypeMismatch);
-  if (c == '&' && !(writtenWhole && value >= -2147483648.0 && value <= 2147483647.0))
+  if (c == '&' && !(writtenWhole && fits<std::int32_t>(value)))
     throw NumberFault(ErrorCode::TypeMismatch);
 }
 

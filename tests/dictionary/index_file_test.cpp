@@ -18,6 +18,7 @@
 #include "dictionary/reference_table.h"
 #include "dictionary/translator.h"
 #include "dictionary/word_table_fixture.h"
+#include "host/file.h"
 #include "support/big5_bytes.h"
 
 namespace vx {
@@ -60,9 +61,7 @@ class IndexFileTest : public testing::WordTableFixture {
   // Makes the index at `path`, of whatever table, name the table as it now stands.
   void plantForThisTable(const std::string& path) {
     testing::IndexFileBytes index(path);
-    int fd = ::open(tablePath().c_str(), O_RDONLY);
-    index.header.table = stampOf(fd);
-    ::close(fd);
+    index.header.table = stampOf(*host::File::open(tablePath(), {}));
     index.header.timesTell = 1;
     index.header.coveredBytes =
         std::min<std::uint64_t>(index.header.coveredBytes, index.header.table.size);

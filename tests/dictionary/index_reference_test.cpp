@@ -11,6 +11,7 @@
 #include "dictionary/teaching.h"
 #include "dictionary/translator.h"
 #include "dictionary/word_table_fixture.h"
+#include "host/file.h"
 
 namespace vx {
 namespace {
@@ -94,9 +95,7 @@ class IndexReferenceTest : public testing::WordTableFixture,
     std::vector<testing::IndexFileBytes> stale(indexes.begin(), indexes.end());
     rewriteKeepingTimes(changedTable());
     for (testing::IndexFileBytes& index : stale) {
-      int fd = ::open(tablePath().c_str(), O_RDONLY);
-      index.header.table = stampOf(fd);
-      ::close(fd);
+      index.header.table = stampOf(*host::File::open(tablePath(), {}));
       index.header.timesTell = 1;
       index.header.format ^= 1;
       index.write();

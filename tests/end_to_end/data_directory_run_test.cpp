@@ -89,5 +89,16 @@ TEST_F(DataDirectoryRunTest, TheHelpNamesEveryOptionFileAndVariable) {
   EXPECT_EQ(help.status, 0);
 }
 
+// The help's examples of translating and teaching do at the prompt what the help says they do.
+TEST_F(DataDirectoryRunTest, TheHelpsExamplesDoWhatItSays) {
+  const std::string translate = "I like music||", teach = "\\\\ ㄟ..[ruler] 就是 [尺] 的意思";
+  auto help = runProgram(start.path(), "", {"--help"});
+  EXPECT_TRUE(holds(help.out, "  " + translate + " ")) << help.out;
+  EXPECT_TRUE(holds(help.out, "  " + teach + " ")) << help.out;
+  auto run = runProgram(start.path(), translate + "\n" + teach + "\nruler||\nqvx-dos\n", kUtf8);
+  EXPECT_TRUE(holds(run.out, translate + "\n> 我喜歡音樂\n")) << run.out;
+  EXPECT_TRUE(holds(run.out, "ruler||\n> 尺\n")) << run.out;
+}
+
 }  // namespace
 }  // namespace vx

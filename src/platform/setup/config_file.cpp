@@ -1,12 +1,6 @@
 #include "platform/setup/config_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
-#include "runtime/files/file_access.h"
+#include "host/file.h"
 #include "state/errors.h"
 
 namespace vx {
@@ -64,15 +58,13 @@ std::optional<HostOptions> applyConfigText(std::string_view text, HostOptions op
 
 HostOptions readConfigFile(const std::string& path) {
   if (path.empty()) return {};
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) return {};
-  std::string text;
-  bool read = fd >= 0 && readWholeFile(fd, text);
-  int error = errno;
-  if (fd >= 0) ::close(fd);
+  host::Result<host::File> file = host::File::open(path, {});
+  if (!file && file.problem().failure == host::Failure::NotFound) return {};
+  host::Result<std::string> text = file ? file->readAll() : file.problem();
+  bool read = text.ok();
   std::string problem;
-  if (!read) problem = "cannot read " + path + ": " + std::strerror(error);
-  auto options = read ? applyConfigText(text, HostOptions{}, problem) : std::nullopt;
+  if (!read) problem = "cannot read " + path + ": " + text.problem().reason;
+  auto options = read ? applyConfigText(*text, HostOptions{}, problem) : std::nullopt;
   if (options) return *options;
   if (read) problem = path + ":" + problem;
   throw StartupFailure{StartupFailure::Kind::CommandLine, "vx-dos: " + problem + "\n"};

@@ -51,6 +51,8 @@ const char* const kHelp =
     "\n"
     "At the prompt: qvx-dos quits, ver shows the version. A line with a comma in it is asked for\n"
     "again; to type a comma, put the whole line between double quotes: \"Washington, D.C.||\".\n"
+    "  I like music||                   translates a line word by word: > 我喜歡音樂\n"
+    "  \\\\ ㄟ..[ruler] 就是 [尺] 的意思  teaches a word: ruler|| then gives > 尺\n"
     "See vx-dos(1).\n";
 
 namespace {

@@ -2,15 +2,16 @@
 
 #include <string>
 
+#include "platform/sound/sound_kinds.h"
+
 namespace vx {
 
-// The command line: vx-dos [--charset NAME] [--sound auto|off|FILE.wav] [--data DIR]
-// [--history] [--help] [--version]
+// The command line, as kUsage gives it.
 struct HostOptions {
-  std::string charset;  // empty: the locale's codeset
-  std::string sound = "auto";
-  std::string data;      // the directory of the word table; empty: looked for
-  bool history = false;  // Up and Down walk the lines typed before, kept across runs
+  std::string charset;               // empty: the locale's codeset
+  std::string sound{kDefaultSound};  // one of kSoundKinds
+  std::string data;                  // the directory of the word table; empty: looked for
+  bool history = false;              // Up and Down walk the lines typed before, kept across runs
   bool help = false;
   bool version = false;
 };
@@ -20,6 +21,7 @@ struct HostOptions {
 // line.
 HostOptions parseHostOptions(int argc, char** argv, HostOptions options = {});
 
+// The --sound kinds here and in kHelp are those of kSoundKinds.
 inline constexpr const char* kUsage =
     "usage: vx-dos [--charset NAME] [--sound auto|off|FILE.wav] [--data DIR] [--history] "
     "[--help] [--version]\n";

@@ -2,17 +2,13 @@
 
 #if VX_HAVE_SDL2
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <span>
-#include <system_error>
-#include <thread>
 
+#include "host/threads.h"
 #include "platform/sound/ending_wait.h"
 #include "platform/sound/pcm_render.h"
 #include "platform/sound/sdl_library.h"
@@ -132,17 +128,7 @@ void runPlayback(const std::shared_ptr<Playback>& playback) {
 
 // The worker and the audio thread it makes take no signals: those belong to the main thread.
 bool startWorker(const std::shared_ptr<Playback>& playback) {
-  sigset_t all, previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
-  bool started = true;
-  try {
-    std::thread([playback] { runPlayback(playback); }).detach();
-  } catch (const std::system_error&) {
-    started = false;
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return started;
+  return host::startThreadWithoutSignals([playback] { runPlayback(playback); });
 }
 
 }  // namespace

@@ -10,19 +10,15 @@
 
 namespace vx {
 
-// A signal's handler can wake neither a sleep nor a condition variable, so the waits of a tune
-// look this often whether a signal has asked the run to end.
-inline constexpr auto kEndingCheck = std::chrono::milliseconds(20);
-
 // Waits on `changed` until `done` holds (true) or `deadline` on `clock` passes; false, sooner,
-// when a signal asks the run to end.
+// when a signal asks the run to end (looked at every host::kEndingSignalPoll).
 template <class Done>
 bool waitUnlessEnding(Clock& clock, std::condition_variable& changed,
                       std::unique_lock<std::mutex>& lock, Clock::Instant deadline, Done done) {
   for (;;) {
     if (host::endingSignalNoted()) return false;
     const Clock::Instant now = clock.now();
-    const Clock::Instant until = std::min(deadline, now + kEndingCheck);
+    const Clock::Instant until = std::min(deadline, now + host::kEndingSignalPoll);
     if (changed.wait_for(lock, until - now, done)) return true;
     if (until == deadline) return false;
   }

@@ -11,8 +11,8 @@ namespace vx {
 
 // The speaker's sound as PCM: 48 kHz, 16-bit, mono.
 inline constexpr int kSampleRate = 48000;
-inline constexpr int kSamplesPerUnit = kSampleRate / 400;  // one 1/400 s unit of the note queue
-inline constexpr int kTimerClock = 1193180;                // the system timer's input clock, Hz
+inline constexpr int kSamplesPerUnit = kSampleRate / kToneUnitsPerSecond;
+inline constexpr int kTimerClock = 1193180;  // the system timer's input clock, Hz
 inline constexpr std::int16_t kSquareAmplitude = 8000;
 
 // The timer divider that sounds a nominal frequency (1 193 180 / f, rounded down, at least 1).

@@ -7,7 +7,7 @@ namespace vx {
 double queueSeconds(const std::vector<Tone>& queue) {
   long units = 0;
   for (const Tone& tone : queue) units += tone.duration;
-  return static_cast<double>(units) / 400.0;
+  return static_cast<double>(units) / kToneUnitsPerSecond;
 }
 
 void SilentToneSink::play(const std::vector<Tone>& queue, bool foreground) {

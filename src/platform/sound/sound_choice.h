@@ -8,7 +8,7 @@
 
 namespace vx {
 
-// The tone sink that --sound asks for: "auto", "off" or a WAV file, its waits on `clock`. A
+// The tone sink that --sound asks for (one of kSoundKinds), its waits on `clock`. A
 // choice that cannot be honoured is a start-up failure that says why.
 std::unique_ptr<ToneSink> makeToneSink(const std::string& choice, Clock& clock);
 

@@ -1,18 +1,13 @@
 #include "platform/sound/wav_sink.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "platform/sound/pcm_render.h"
+#include "runtime/notices.h"
 #include "state/errors.h"
 
 namespace vx {
@@ -48,8 +43,8 @@ std::string wavHeader(std::uint32_t dataBytes) {
   return header;
 }
 
-std::string describe(const std::string& path, int error) {
-  return "vx-dos: --sound " + path + ": cannot write the file: " + std::strerror(error);
+std::string describe(const std::string& path, const host::Problem& problem) {
+  return "vx-dos: --sound " + path + ": cannot write the file: " + problem.reason;
 }
 
 }  // namespace
@@ -62,54 +57,47 @@ bool namesWavFile(const std::string& choice) {
   return tail == ".wav";
 }
 
-bool writeWav(std::FILE* file, const std::vector<Tone>& queue) {
+host::Outcome writeWav(host::File& file, const std::vector<Tone>& queue) {
   ToneRenderer renderer(queue);
   std::uint64_t samples = std::min(renderer.totalSamples(), kMaxDataBytes / 2);
   std::string header = wavHeader(static_cast<std::uint32_t>(samples * 2));
-  if (std::fwrite(header.data(), 1, header.size(), file) != header.size()) return false;
+  if (host::Outcome problem = file.write(header)) return problem;
   std::array<std::int16_t, 8192> chunk;
-  std::array<unsigned char, chunk.size() * 2> bytes;
+  std::array<char, chunk.size() * 2> bytes;
   while (samples > 0) {
     std::size_t count =
         renderer.render(std::span(chunk).first(std::min<std::uint64_t>(samples, chunk.size())));
     if (count == 0) break;
     for (std::size_t i = 0; i < count; ++i) {
       auto value = static_cast<std::uint16_t>(chunk[i]);
-      bytes[2 * i] = static_cast<unsigned char>(value & 0xFF);
-      bytes[2 * i + 1] = static_cast<unsigned char>(value >> 8);
+      bytes[2 * i] = static_cast<char>(value & 0xFF);
+      bytes[2 * i + 1] = static_cast<char>(value >> 8);
     }
-    if (std::fwrite(bytes.data(), 1, count * 2, file) != count * 2) return false;
+    if (host::Outcome problem = file.write({bytes.data(), count * 2})) return problem;
     samples -= count;
   }
-  return std::fflush(file) == 0;
+  return std::nullopt;
 }
 
 std::unique_ptr<WavToneSink> WavToneSink::create(const std::string& path) {
-  // Without waiting for a reader, should the name be a FIFO's.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) throw StartupFailure{StartupFailure::Kind::CommandLine, describe(path, errno) + "\n"};
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return std::unique_ptr<WavToneSink>(new WavToneSink(path, fd));
+  host::OpenRules rules;
+  rules.access = host::OpenRules::Access::Write;
+  rules.createMissing = true;
+  rules.withoutWaiting = true;  // without waiting for a reader, should the name be a FIFO's
+  host::Result<host::File> file = host::File::open(path, rules);
+  if (!file)
+    throw StartupFailure{StartupFailure::Kind::CommandLine, describe(path, file.problem()) + "\n"};
+  return std::unique_ptr<WavToneSink>(new WavToneSink(path, std::move(*file)));
 }
 
-WavToneSink::~WavToneSink() { ::close(fd_); }
-
 void WavToneSink::play(const std::vector<Tone>& queue, bool) {
-  struct stat info;
-  bool regular = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+  host::Result<host::FileStatus> status = file_.status();
   // A file starts over for each tune; a FIFO or a device takes one tune after the other.
-  bool emptied = !regular || (::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0);
-  int copy = emptied ? ::dup(fd_) : -1;
-  std::FILE* file = copy >= 0 ? ::fdopen(copy, "wb") : nullptr;
-  if (file == nullptr && copy >= 0) ::close(copy);
-  bool written = file != nullptr && writeWav(file, queue);
-  int failure = errno;
-  if (file != nullptr && std::fclose(file) != 0 && written) {
-    written = false;
-    failure = errno;
-  }
+  host::Outcome problem;
+  if (status && status->kind == host::FileKind::Regular) problem = file_.startOver();
+  if (!problem) problem = writeWav(file_, queue);
   // The dialogue goes on either way, but a tune that never reached its file is not kept quiet.
-  if (!written) std::fprintf(stderr, "%s\n", describe(path_, failure).c_str());
+  if (problem) notify(describe(path_, *problem));
 }
 
 }  // namespace vx

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "host/file.h"
+#include "host/problem.h"
 #include "runtime/music.h"
 
 namespace vx {
@@ -16,7 +17,6 @@ class WavToneSink : public ToneSink {
   // it is missing; what it holds stays until a tune replaces it. A file that cannot be written is
   // a start-up failure that names it and says why. A later `cd` does not move it.
   static std::unique_ptr<WavToneSink> create(const std::string& path);
-  ~WavToneSink() override;
   WavToneSink(const WavToneSink&) = delete;
   WavToneSink& operator=(const WavToneSink&) = delete;
 
@@ -24,15 +24,15 @@ class WavToneSink : public ToneSink {
   void stop() override {}
 
  private:
-  WavToneSink(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  WavToneSink(std::string path, host::File file) : path_(std::move(path)), file_(std::move(file)) {}
   std::string path_;  // as given, for the messages
-  int fd_;
+  host::File file_;
 };
 
 // True when `choice` names a WAV file (ends in ".wav", in any case).
 bool namesWavFile(const std::string& choice);
 
-// Writes the rendered queue as a WAV file to an open stream; false when a write fails.
-bool writeWav(std::FILE* file, const std::vector<Tone>& queue);
+// Writes the rendered queue as a WAV file where the open file stands.
+host::Outcome writeWav(host::File& file, const std::vector<Tone>& queue);
 
 }  // namespace vx

@@ -13,7 +13,7 @@ namespace vx {
 
 namespace {
 
-using A = KeyAction;
+using K = KeyName;
 
 constexpr unsigned char kEsc = 0x1B;
 // A local terminal writes a whole sequence at once; over a network link its bytes can come apart.
@@ -22,100 +22,81 @@ constexpr long kLongestSequenceWait = 10000;
 // The rest of a character split across reads is already on its way.
 constexpr std::chrono::milliseconds kCharacterWait{250};
 
-constexpr unsigned char ctrl(char key) { return static_cast<unsigned char>(key & 0x1F); }
-
-struct ControlKey {
-  unsigned char byte;
-  KeyAction action;
-};
-
-// The editor's control keys; any other control byte beeps. A Character key enters its byte,
-// which the console shows as its picture.
-constexpr ControlKey kControlKeys[] = {
-    {ctrl('A'), A::Character},    {ctrl('B'), A::WordLeft},   {ctrl('C'), A::Break},
-    {ctrl('D'), A::Character},    {ctrl('E'), A::EraseToEnd}, {ctrl('F'), A::WordRight},
-    {ctrl('H'), A::Backspace},    {ctrl('I'), A::Tab},        {ctrl('J'), A::Ignore},
-    {ctrl('K'), A::Home},         {ctrl('M'), A::Enter},      {ctrl('N'), A::End},
-    {ctrl('O'), A::Character},    {ctrl('P'), A::Character},  {ctrl('Q'), A::Character},
-    {ctrl('R'), A::ToggleInsert}, {ctrl('S'), A::Character},  {ctrl('T'), A::Ignore},
-    {ctrl('U'), A::EraseLine},    {ctrl('V'), A::Character},  {ctrl('W'), A::Character},
-    {ctrl('X'), A::Character},    {ctrl('Y'), A::Character},  {ctrl('Z'), A::Character},
-    {ctrl('\\'), A::Right},       {ctrl(']'), A::Left},       {0x7F, A::Delete},
-};
+constexpr KeyCode plain(KeyName key) { return keyCode(key); }
 
 struct KeySequence {
   std::string_view bytes;
-  KeyAction action;
-  // Held with Shift, Alt, Ctrl or Meta, the key sends the forms `addModifiedForms` builds from
-  // its sequence, and acts as `withCtrl` when Ctrl is among them. Nothing: it has no such forms.
-  std::optional<KeyAction> withCtrl = std::nullopt;
+  KeyCode key;
+  // The key sends the forms `addModifiedForms` builds from its sequence when held with Shift,
+  // Alt, Ctrl or Meta.
+  bool modifiedForms = false;
 };
 
 // Every key that has a sequence, as each terminal family sends it with the cursor keys and the
 // keypad in normal mode, the mode the keyboard is taken in: there xterm's kcub1 "ESC O D" comes
-// as "ESC [ D", and "ESC O D" is PuTTY's Ctrl+Left. Every other sequence beeps: Shift+Tab,
-// keypad 5, F11 and the rest.
+// as "ESC [ D", and "ESC O D" is PuTTY's Ctrl+Left. Every other sequence is a key the program
+// does not know: Shift+Tab, keypad 5, F11 and the rest.
 constexpr KeySequence kKeySequences[] = {
     // The cursor keys of them all; Home and End of xterm, VTE, st and the ANSI consoles.
-    {"\x1b[C", A::Right, A::WordRight},
-    {"\x1b[D", A::Left, A::WordLeft},
-    {"\x1b[A", A::EarlierLine, A::Beep},
-    {"\x1b[B", A::LaterLine, A::Beep},
-    {"\x1b[H", A::Home, A::Beep},
-    {"\x1b[F", A::End, A::EraseToEnd},
+    {"\x1b[C", plain(K::Right), true},
+    {"\x1b[D", plain(K::Left), true},
+    {"\x1b[A", plain(K::Up), true},
+    {"\x1b[B", plain(K::Down), true},
+    {"\x1b[H", plain(K::Home), true},
+    {"\x1b[F", plain(K::End), true},
     // Home and End as xterm's terminfo entry gives them; F1 to F4.
-    {"\x1bOH", A::Home},
-    {"\x1bOF", A::End},
-    {"\x1bOP", A::Ignore, A::Ignore},
-    {"\x1bOQ", A::Ignore, A::Ignore},
-    {"\x1bOR", A::Ignore, A::Ignore},
-    {"\x1bOS", A::Ignore, A::Ignore},
+    {"\x1bOH", plain(K::Home)},
+    {"\x1bOF", plain(K::End)},
+    {"\x1bOP", plain(K::F1), true},
+    {"\x1bOQ", plain(K::F2), true},
+    {"\x1bOR", plain(K::F3), true},
+    {"\x1bOS", plain(K::F4), true},
     // PuTTY's and old tmux's Ctrl+Right and Ctrl+Left; rxvt's Ctrl+Right and Ctrl+Left, then
     // its Shift+Right, Shift+Left, Shift+Up and Shift+Down.
-    {"\x1bOC", A::WordRight},
-    {"\x1bOD", A::WordLeft},
-    {"\x1bOc", A::WordRight},
-    {"\x1bOd", A::WordLeft},
-    {"\x1b[c", A::Right},
-    {"\x1b[d", A::Left},
-    {"\x1b[a", A::EarlierLine},
-    {"\x1b[b", A::LaterLine},
+    {"\x1bOC", K::Right | Modifier::Ctrl},
+    {"\x1bOD", K::Left | Modifier::Ctrl},
+    {"\x1bOc", K::Right | Modifier::Ctrl},
+    {"\x1bOd", K::Left | Modifier::Ctrl},
+    {"\x1b[c", K::Right | Modifier::Shift},
+    {"\x1b[d", K::Left | Modifier::Shift},
+    {"\x1b[a", K::Up | Modifier::Shift},
+    {"\x1b[b", K::Down | Modifier::Shift},
     // The keypad's Enter.
-    {"\x1bOM", A::Enter},
+    {"\x1bOM", plain(K::Enter)},
     // Home and End of the Linux console, screen, tmux and PuTTY, then of rxvt; Insert, Delete;
     // F1 to F4 of rxvt, F5 to F10 of them all.
-    {"\x1b[1~", A::Home, A::Beep},
-    {"\x1b[4~", A::End, A::EraseToEnd},
-    {"\x1b[7~", A::Home, A::Beep},
-    {"\x1b[8~", A::End, A::EraseToEnd},
-    {"\x1b[2~", A::ToggleInsert, A::Beep},
-    {"\x1b[3~", A::Delete, A::Beep},
-    {"\x1b[11~", A::Ignore, A::Ignore},
-    {"\x1b[12~", A::Ignore, A::Ignore},
-    {"\x1b[13~", A::Ignore, A::Ignore},
-    {"\x1b[14~", A::Ignore, A::Ignore},
-    {"\x1b[15~", A::Ignore, A::Ignore},
-    {"\x1b[17~", A::Ignore, A::Ignore},
-    {"\x1b[18~", A::Ignore, A::Ignore},
-    {"\x1b[19~", A::Ignore, A::Ignore},
-    {"\x1b[20~", A::Ignore, A::Ignore},
-    {"\x1b[21~", A::Ignore, A::Ignore},
+    {"\x1b[1~", plain(K::Home), true},
+    {"\x1b[4~", plain(K::End), true},
+    {"\x1b[7~", plain(K::Home), true},
+    {"\x1b[8~", plain(K::End), true},
+    {"\x1b[2~", plain(K::Insert), true},
+    {"\x1b[3~", plain(K::Delete), true},
+    {"\x1b[11~", plain(K::F1), true},
+    {"\x1b[12~", plain(K::F2), true},
+    {"\x1b[13~", plain(K::F3), true},
+    {"\x1b[14~", plain(K::F4), true},
+    {"\x1b[15~", plain(K::F5), true},
+    {"\x1b[17~", plain(K::F6), true},
+    {"\x1b[18~", plain(K::F7), true},
+    {"\x1b[19~", plain(K::F8), true},
+    {"\x1b[20~", plain(K::F9), true},
+    {"\x1b[21~", plain(K::F10), true},
     // st's Delete, Insert and Ctrl+End with its keypad in normal mode; the Insert of the ANSI and
     // SCO consoles.
-    {"\x1b[P", A::Delete},
-    {"\x1b[4h", A::ToggleInsert},
-    {"\x1b[J", A::EraseToEnd},
-    {"\x1b[@", A::ToggleInsert},
-    {"\x1b[L", A::ToggleInsert},
+    {"\x1b[P", plain(K::Delete)},
+    {"\x1b[4h", plain(K::Insert)},
+    {"\x1b[J", K::End | Modifier::Ctrl},
+    {"\x1b[@", plain(K::Insert)},
+    {"\x1b[L", plain(K::Insert)},
     // F5 and F7 of the ANSI consoles; their F6 has the form of a cursor position report.
-    {"\x1b[Q", A::Ignore},
-    {"\x1b[S", A::Ignore},
+    {"\x1b[Q", plain(K::F5)},
+    {"\x1b[S", plain(K::F7)},
     // The Linux console's F1 to F5.
-    {"\x1b[[A", A::Ignore},
-    {"\x1b[[B", A::Ignore},
-    {"\x1b[[C", A::Ignore},
-    {"\x1b[[D", A::Ignore},
-    {"\x1b[[E", A::Ignore},
+    {"\x1b[[A", plain(K::F1)},
+    {"\x1b[[B", plain(K::F2)},
+    {"\x1b[[C", plain(K::F3)},
+    {"\x1b[[D", plain(K::F4)},
+    {"\x1b[[E", plain(K::F5)},
 };
 
 // The brackets a terminal puts around pasted text while its program asks for them.
@@ -126,15 +107,22 @@ constexpr std::string_view kPasteEnd = "\x1b[201~";
 constexpr std::string_view kMouseReport = "\x1b[M";
 constexpr std::size_t kMouseReportLength = 6;
 
-using SequenceTable = std::map<std::string, KeyAction, std::less<>>;
+using SequenceTable = std::map<std::string, KeyCode, std::less<>>;
 
 // The modifier parameter is 1 plus Shift 1, Alt 2, Ctrl 4 and Meta 8.
 constexpr int kFirstModifier = 1;
 constexpr int kLastModifier = 16;
-bool holdsCtrl(int modifier) { return ((modifier - 1) & 4) != 0; }
+KeyCode withModifiers(KeyCode key, int parameter) {
+  int held = parameter - 1;
+  if (held & 1) key = key | Modifier::Shift;
+  if (held & 2) key = key | Modifier::Alt;
+  if (held & 4) key = key | Modifier::Ctrl;
+  if (held & 8) key = key | Modifier::Meta;
+  return key;
+}
 
-void addSequence(SequenceTable& table, std::string sequence, KeyAction action) {
-  if (!table.emplace(sequence, action).second)
+void addSequence(SequenceTable& table, std::string sequence, KeyCode key) {
+  if (!table.emplace(sequence, key).second)
     throw std::logic_error("two keys of the table send " + sequence.substr(1));
 }
 
@@ -146,7 +134,7 @@ void addModifiedForms(SequenceTable& table, const KeySequence& key) {
   char final = bytes.back();
   std::string numbered(bytes.substr(0, bytes.size() - 1));
   for (int modifier = kFirstModifier; modifier <= kLastModifier; ++modifier) {
-    KeyAction action = holdsCtrl(modifier) ? *key.withCtrl : key.action;
+    KeyCode action = withModifiers(key.key, modifier);
     std::string m = std::to_string(modifier);
     if (final == '~') {
       addSequence(table, numbered + ";" + m + "~", action);
@@ -158,30 +146,41 @@ void addModifiedForms(SequenceTable& table, const KeySequence& key) {
     }
   }
   if (final != '~') return;
-  addSequence(table, numbered + "^", *key.withCtrl);
-  addSequence(table, numbered + "@", *key.withCtrl);
-  addSequence(table, numbered + "$", key.action);
+  addSequence(table, numbered + "^", key.key | Modifier::Ctrl);
+  addSequence(table, numbered + "@", key.key | Modifier::Ctrl | Modifier::Shift);
+  addSequence(table, numbered + "$", key.key | Modifier::Shift);
 }
 
 const SequenceTable& sequenceTable() {
   static const SequenceTable table = [] {
     SequenceTable built;
     for (const KeySequence& key : kKeySequences) {
-      addSequence(built, std::string(key.bytes), key.action);
-      if (key.withCtrl) addModifiedForms(built, key);
+      addSequence(built, std::string(key.bytes), key.key);
+      if (key.modifiedForms) addModifiedForms(built, key);
     }
     return built;
   }();
   return table;
 }
 
-KeyAction actionOf(std::string_view sequence) {
+Key keyOf(std::string_view sequence) {
   const SequenceTable& table = sequenceTable();
   auto row = table.find(sequence);
-  return row == table.end() ? A::Beep : row->second;
+  return {row == table.end() ? keyCode(K::Unknown) : row->second, {}};
 }
 
-Key act(KeyAction action) { return {action, {}}; }
+Key named(KeyName key) { return {keyCode(key), {}}; }
+
+Key printable(unsigned char byte) {
+  return {asciiKey(static_cast<char>(byte)), Big5Text(1, static_cast<char>(byte))};
+}
+
+// A control byte is its ASCII key with Ctrl (0x01 is Ctrl+A), and types that byte.
+Key controlKey(unsigned char byte) {
+  char key = static_cast<char>(byte | 0x40);
+  if (key >= 'A' && key <= 'Z') key = static_cast<char>(key - 'A' + 'a');
+  return {asciiKey(key) | Modifier::Ctrl, Big5Text(1, static_cast<char>(byte))};
+}
 
 // Nothing for the private forms ("?1").
 std::optional<std::vector<int>> numbersOf(std::string_view parameters) {
@@ -278,8 +277,8 @@ std::optional<Key> KeyDecoder::decodeKey() {
       if (!complete_) return std::nullopt;
       // Nothing more came: the Esc key on its own, or one key whose sequence was cut short (Alt+[
       // says "ESC [" and no more).
-      decoded =
-          bytes_.size() == 1 ? Decoded{1, act(A::EraseLine)} : Decoded{bytes_.size(), act(A::Beep)};
+      decoded = bytes_.size() == 1 ? Decoded{1, named(K::Escape)}
+                                   : Decoded{bytes_.size(), named(K::Unknown)};
     }
     bytes_.erase(0, decoded.length);
     if (bytes_.empty()) complete_ = false;
@@ -292,13 +291,13 @@ KeyDecoder::Decoded KeyDecoder::decodeEscape() {
   std::size_t size = bytes_.size();
   if (size < 2) return {};
   char introducer = bytes_[1];
-  if (introducer == static_cast<char>(kEsc)) return {1, act(A::EraseLine)};
+  if (introducer == static_cast<char>(kEsc)) return {1, named(K::Escape)};
   if (introducer != '[' && introducer != 'O') return decodeAltKey();
   std::string_view bytes = bytes_;
   bool csi = introducer == '[';
   if (csi && size > 2 && bytes[2] == '[') {  // the Linux console's function keys
     if (size < 4) return {};
-    return {4, act(actionOf(bytes.substr(0, 4)))};
+    return {4, keyOf(bytes.substr(0, 4))};
   }
   std::size_t i = 2;
   while (i < size && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
@@ -310,14 +309,14 @@ KeyDecoder::Decoded KeyDecoder::decodeEscape() {
   char final = bytes[i];
   bool isFinal = (final >= 0x40 && final <= 0x7E) || (csi && final == '$');
   // A broken sequence is dropped up to the byte that broke it.
-  if (!isFinal) return {i, act(A::Beep)};
+  if (!isFinal) return {i, named(K::Unknown)};
   std::string_view sequence = bytes.substr(0, i + 1);
   if (sequence == kPasteStart || sequence == kPasteEnd) {
     pasting_ = sequence == kPasteStart;
     return {i + 1, std::nullopt};
   }
   if (sequence == kMouseReport)
-    return size < kMouseReportLength ? Decoded{} : Decoded{kMouseReportLength, act(A::Ignore)};
+    return size < kMouseReportLength ? Decoded{} : Decoded{kMouseReportLength, named(K::Mouse)};
   if (csi && final == 'R' && i == parametersEnd) {
     std::string_view parameters = bytes.substr(2, i - 2);
     if (awaitingReport_) {
@@ -325,20 +324,42 @@ KeyDecoder::Decoded KeyDecoder::decodeEscape() {
       awaitingReport_ = !report_;
       if (report_) return {i + 1, std::nullopt};
     }
-    // A report that came too late, or F3 held with Shift, Alt or Ctrl: nothing to do.
-    if (numbersOf(parameters)) return {i + 1, act(A::Ignore)};
+    // A report that came too late, or F3 held with Shift, Alt or Ctrl.
+    if (numbersOf(parameters)) return {i + 1, named(K::F3)};
   }
-  return {i + 1, act(actionOf(sequence))};
+  return {i + 1, keyOf(sequence)};
 }
 
-// Alt held with a key makes the terminal send Esc and the key's own bytes at once: a key
-// without a character, as is the Linux console's Shift+Tab ("ESC TAB").
+// Alt held with a key makes the terminal send Esc and the key's own bytes at once, as the Linux
+// console's Shift+Tab does ("ESC TAB"): the key with Alt, which types nothing. Byte 127 there is
+// the erase key, the one Alt is held with.
 KeyDecoder::Decoded KeyDecoder::decodeAltKey() {
-  std::string_view key = std::string_view(bytes_).substr(1);
-  if (static_cast<unsigned char>(key[0]) < 0x80) return {2, act(A::Beep)};
-  int length = charset_.characterLength(key);
+  std::string_view rest = std::string_view(bytes_).substr(1);
+  auto byte = static_cast<unsigned char>(rest[0]);
+  if (byte < 0x80) {
+    Key key = byte == 0x7F  ? named(K::Backspace)
+              : byte < 0x20 ? controlByteKey(byte)
+                            : printable(byte);
+    return {2, Key{key.code | Modifier::Alt, {}}};
+  }
+  int length = charset_.characterLength(rest);
   if (length == 0) return {};
-  return {1 + static_cast<std::size_t>(std::max(length, 1)), act(A::Beep)};
+  return {1 + static_cast<std::size_t>(std::max(length, 1)), Key{K::Character | Modifier::Alt, {}}};
+}
+
+// The bytes of the Enter, Tab, Backspace and Del keys, the erase key, or Ctrl with an ASCII key.
+Key KeyDecoder::controlByteKey(unsigned char byte) const {
+  if (eraseByte_ != 0 && byte == eraseByte_) return named(K::Backspace);
+  switch (byte) {
+    case '\r':
+      return named(K::Enter);
+    case '\t':
+      return named(K::Tab);
+    case 0x7F:
+      return named(K::Delete);
+    default:
+      return controlKey(byte);
+  }
 }
 
 KeyDecoder::Decoded KeyDecoder::decodeControl(unsigned char byte, bool afterPastedCr) {
@@ -346,27 +367,22 @@ KeyDecoder::Decoded KeyDecoder::decodeControl(unsigned char byte, bool afterPast
   if (pasting_ && (byte == '\r' || byte == '\n')) {
     afterPastedCr_ = byte == '\r';
     if (byte == '\n' && afterPastedCr) return {1, std::nullopt};
-    return {1, act(A::Enter)};
+    return {1, named(K::Enter)};
   }
-  if (eraseByte_ != 0 && byte == eraseByte_) return {1, act(A::Backspace)};
-  auto row = std::ranges::find(kControlKeys, byte, &ControlKey::byte);
-  if (row == std::end(kControlKeys)) return {1, act(A::Beep)};
-  if (row->action == A::Character)
-    return {1, Key{A::Character, Big5Text(1, static_cast<char>(byte))}};
-  return {1, act(row->action)};
+  return {1, controlByteKey(byte)};
 }
 
 KeyDecoder::Decoded KeyDecoder::decodeCharacter() {
-  if (static_cast<unsigned char>(bytes_[0]) < 0x80)
-    return {1, Key{A::Character, Big5Text(bytes_.substr(0, 1))}};
+  auto first = static_cast<unsigned char>(bytes_[0]);
+  if (first < 0x80) return {1, printable(first)};
   int length = charset_.characterLength(bytes_);
   if (length == 0 && !complete_) return {};
   // A byte that begins no character, or one whose character never came whole, is carried alone.
   auto size = length > 0 ? static_cast<std::size_t>(length) : 1;
   int refused = 0;
   Big5Text big5 = charset_.toBig5(std::string_view(bytes_).substr(0, size), &refused);
-  if (refused > 0 || big5.empty()) return {size, act(A::Beep)};
-  return {size, Key{A::Character, big5}};
+  if (refused > 0 || big5.empty()) return {size, named(K::Unknown)};
+  return {size, Key{keyCode(K::Character), big5}};
 }
 
 }  // namespace vx

@@ -23,11 +23,11 @@ struct CursorPosition {
   bool operator==(const CursorPosition&) const = default;
 };
 
-// Turns the bytes a terminal sends into keys: the escape sequences of the common terminal
-// families, the control bytes of the editor's table, and characters of the terminal's charset
-// converted to Big5. Bytes may arrive in any pieces; a key is only taken once it is complete.
-// The terminal's answer to where its cursor stands comes in the same stream and is parsed here
-// too, kept apart from the keys. Text pasted between brackets comes as typed, each of its line
+// Turns the bytes a terminal sends into keys with their modifiers: the escape sequences of the
+// common terminal families, the control bytes (Ctrl with a key), and characters of the terminal's
+// charset converted to Big5. Bytes may arrive in any pieces; a key is only taken once it is
+// complete. The terminal's answer to where its cursor stands comes in the same stream and is parsed
+// here too, kept apart from the keys. Text pasted between brackets comes as typed, each of its line
 // ends as Enter.
 class KeyDecoder {
  public:
@@ -62,6 +62,7 @@ class KeyDecoder {
   Decoded decodeAltKey();
   Decoded decodeControl(unsigned char byte, bool afterPastedCr);
   Decoded decodeCharacter();
+  Key controlByteKey(unsigned char byte) const;
 
   Charset& charset_;
   unsigned char eraseByte_;

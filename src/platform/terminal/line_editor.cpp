@@ -1,5 +1,7 @@
 #include "platform/terminal/line_editor.h"
 
+#include <iterator>
+
 namespace vx {
 
 namespace {
@@ -10,22 +12,13 @@ bool isAsciiLetterOrDigit(unsigned char byte) {
          (byte >= '0' && byte <= '9');
 }
 
-bool actsAtEnd(KeyAction action) {
-  switch (action) {
-    case KeyAction::Character:
-    case KeyAction::Tab:
-    case KeyAction::Backspace:
-    case KeyAction::EraseLine:
-    case KeyAction::Enter:
-    case KeyAction::Break:
-    case KeyAction::Ignore:
-    case KeyAction::EarlierLine:
-    case KeyAction::LaterLine:
-      return true;
-    default:
-      return false;
-  }
-}
+// Each attribute of an action's rule is given in its row: none has a default.
+template <typename T>
+struct Required {
+  constexpr Required(T value) : value(value) {}
+  T value;
+};
+
 }  // namespace
 
 // Trail bytes can look like lead bytes, so the characters are counted from the start.
@@ -65,13 +58,6 @@ bool LineEditor::type(const Big5Text& character) {
   return true;
 }
 
-bool LineEditor::typeTab() {
-  do {
-    if (!type(" "_ascii)) return false;
-  } while (cursor_ % kTabWidth != 0);
-  return true;
-}
-
 // The line walked away from stays as it was left, the new one included, until the line is
 // accepted.
 bool LineEditor::walkTo(std::size_t line) {
@@ -84,77 +70,145 @@ bool LineEditor::walkTo(std::size_t line) {
   return true;
 }
 
-LineEditor::Outcome LineEditor::apply(const Key& key) {
-  if (atEndOnly_ && !actsAtEnd(key.action)) return Outcome::Beep;
-  bool keepsInsert = false;
-  Outcome outcome = Outcome::Edited;
-  switch (key.action) {
-    case KeyAction::Character:
-      if (!type(key.character)) outcome = Outcome::Beep;
-      keepsInsert = true;
-      break;
-    case KeyAction::Tab:
-      if (!typeTab()) outcome = Outcome::Beep;
-      keepsInsert = true;
-      break;
-    case KeyAction::Backspace:
-      if (cursor_ > 0) {
-        std::size_t start = previousStart(cursor_);
-        text_.erase(start, cursor_ - start);
-        cursor_ = start;
-      }
-      keepsInsert = true;
-      break;
-    case KeyAction::Delete:
-      if (cursor_ < text_.size()) text_.erase(cursor_, characterLengthAt(text_, cursor_));
-      keepsInsert = true;
-      break;
-    case KeyAction::ToggleInsert:
-      inserting_ = !inserting_;
-      keepsInsert = true;
-      break;
-    case KeyAction::EraseLine:
-      text_.clear();
-      cursor_ = 0;
-      break;
-    case KeyAction::EraseToEnd:
-      text_.erase(cursor_);
-      break;
-    case KeyAction::Home:
-      cursor_ = 0;
-      break;
-    case KeyAction::End:
-      cursor_ = text_.size();
-      break;
-    case KeyAction::Left:
-      if (cursor_ > 0) cursor_ = previousStart(cursor_);
-      break;
-    case KeyAction::Right:
-      if (cursor_ < text_.size()) cursor_ += characterLengthAt(text_, cursor_);
-      break;
-    case KeyAction::WordLeft:
-      cursor_ = wordLeft();
-      break;
-    case KeyAction::WordRight:
-      cursor_ = wordRight();
-      break;
-    case KeyAction::EarlierLine:
-      if (shown_ == 0 || !walkTo(shown_ - 1)) return Outcome::Beep;
-      break;
-    case KeyAction::LaterLine:
-      if (!walkTo(shown_ + 1)) return Outcome::Beep;
-      break;
-    case KeyAction::Enter:
-      outcome = Outcome::Accepted;
-      break;
-    case KeyAction::Break:
-      return Outcome::Broken;
-    case KeyAction::Ignore:
-      return Outcome::Edited;
-    case KeyAction::Beep:
-      return Outcome::Beep;
+using Outcome = LineEditor::Outcome;
+
+Outcome LineEditor::typeCharacter(const Big5Text& character) {
+  return type(character) ? Outcome::Edited : Outcome::Beep;
+}
+
+Outcome LineEditor::typeTab(const Big5Text&) {
+  do {
+    if (!type(" "_ascii)) return Outcome::Beep;
+  } while (cursor_ % kTabWidth != 0);
+  return Outcome::Edited;
+}
+
+Outcome LineEditor::backspace(const Big5Text&) {
+  if (cursor_ > 0) {
+    std::size_t start = previousStart(cursor_);
+    text_.erase(start, cursor_ - start);
+    cursor_ = start;
   }
-  if (!keepsInsert) inserting_ = false;
+  return Outcome::Edited;
+}
+
+Outcome LineEditor::deleteCharacter(const Big5Text&) {
+  if (cursor_ < text_.size()) text_.erase(cursor_, characterLengthAt(text_, cursor_));
+  return Outcome::Edited;
+}
+
+Outcome LineEditor::toggleInsert(const Big5Text&) {
+  inserting_ = !inserting_;
+  return Outcome::Edited;
+}
+
+Outcome LineEditor::eraseLine(const Big5Text&) {
+  text_.clear();
+  cursor_ = 0;
+  return Outcome::Edited;
+}
+
+Outcome LineEditor::eraseToEnd(const Big5Text&) {
+  text_.erase(cursor_);
+  return Outcome::Edited;
+}
+
+Outcome LineEditor::home(const Big5Text&) {
+  cursor_ = 0;
+  return Outcome::Edited;
+}
+
+Outcome LineEditor::end(const Big5Text&) {
+  cursor_ = text_.size();
+  return Outcome::Edited;
+}
+
+Outcome LineEditor::left(const Big5Text&) {
+  if (cursor_ > 0) cursor_ = previousStart(cursor_);
+  return Outcome::Edited;
+}
+
+Outcome LineEditor::right(const Big5Text&) {
+  if (cursor_ < text_.size()) cursor_ += characterLengthAt(text_, cursor_);
+  return Outcome::Edited;
+}
+
+Outcome LineEditor::moveWordLeft(const Big5Text&) {
+  cursor_ = wordLeft();
+  return Outcome::Edited;
+}
+
+Outcome LineEditor::moveWordRight(const Big5Text&) {
+  cursor_ = wordRight();
+  return Outcome::Edited;
+}
+
+Outcome LineEditor::earlierLine(const Big5Text&) {
+  return shown_ > 0 && walkTo(shown_ - 1) ? Outcome::Edited : Outcome::Beep;
+}
+
+Outcome LineEditor::laterLine(const Big5Text&) {
+  return walkTo(shown_ + 1) ? Outcome::Edited : Outcome::Beep;
+}
+
+Outcome LineEditor::accept(const Big5Text&) { return Outcome::Accepted; }
+Outcome LineEditor::breakRun(const Big5Text&) { return Outcome::Broken; }
+Outcome LineEditor::ignore(const Big5Text&) { return Outcome::Edited; }
+Outcome LineEditor::beep(const Big5Text&) { return Outcome::Beep; }
+
+// What an action does, whether it acts on a terminal that cannot move its cursor over the line
+// (there only the keys that change the line at its end do), and whether it leaves insert mode as
+// it is (every other action switches it off).
+struct LineEditor::ActionRule {
+  Required<KeyAction> action;
+  Required<Outcome (LineEditor::*)(const Big5Text& character)> perform;
+  Required<bool> actsAtEnd;
+  Required<bool> keepsInsert;
+};
+
+const LineEditor::ActionRule& LineEditor::ruleOf(KeyAction action) {
+  using A = KeyAction;
+  using E = LineEditor;
+  // One row per action, in the order of KeyAction.
+  static constexpr ActionRule kRules[] = {
+      {A::Character, &E::typeCharacter, true, true},
+      {A::Enter, &E::accept, true, false},
+      {A::Backspace, &E::backspace, true, true},
+      {A::Delete, &E::deleteCharacter, false, true},
+      {A::EraseLine, &E::eraseLine, true, false},
+      {A::EraseToEnd, &E::eraseToEnd, false, false},
+      {A::Home, &E::home, false, false},
+      {A::End, &E::end, false, false},
+      {A::Left, &E::left, false, false},
+      {A::Right, &E::right, false, false},
+      {A::WordLeft, &E::moveWordLeft, false, false},
+      {A::WordRight, &E::moveWordRight, false, false},
+      {A::EarlierLine, &E::earlierLine, true, false},
+      {A::LaterLine, &E::laterLine, true, false},
+      {A::ToggleInsert, &E::toggleInsert, false, true},
+      {A::Tab, &E::typeTab, true, true},
+      {A::Break, &E::breakRun, true, true},
+      {A::Ignore, &E::ignore, true, true},
+      {A::Beep, &E::beep, false, true},
+  };
+  static_assert(std::size(kRules) == kKeyActionCount, "one rule for each action");
+  static_assert(
+      [] {
+        for (std::size_t i = 0; i < std::size(kRules); ++i)
+          if (kRules[i].action.value != static_cast<KeyAction>(i)) return false;
+        return true;
+      }(),
+      "the rules in the order of the actions");
+  return kRules[static_cast<std::size_t>(action)];
+}
+
+// A key that beeps changes nothing, insert mode included.
+Outcome LineEditor::apply(const Edit& edit) {
+  const ActionRule& rule = ruleOf(edit.action);
+  if (atEndOnly_ && !rule.actsAtEnd.value) return Outcome::Beep;
+  Outcome outcome = (this->*rule.perform.value)(edit.character);
+  if (outcome == Outcome::Beep) return outcome;
+  if (!rule.keepsInsert.value) inserting_ = false;
   return outcome;
 }
 

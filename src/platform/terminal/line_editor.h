@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/terminal/key.h"
+#include "platform/terminal/key_bindings.h"
 #include "runtime/screen/terminal.h"
 #include "state/big5_text.h"
 
@@ -23,14 +24,38 @@ class LineEditor {
   explicit LineEditor(bool atEndOnly = false, const std::vector<Big5Text>* earlier = nullptr)
       : atEndOnly_(atEndOnly), earlier_(earlier), shown_(earlier ? earlier->size() : 0) {}
 
-  Outcome apply(const Key& key);
+  // A key as pressed, through the editor's bindings.
+  Outcome apply(const Key& key) { return apply(editOf(key)); }
+  Outcome apply(const Edit& edit);
   const Big5Text& text() const { return text_; }
   std::size_t cursor() const { return cursor_; }
   bool inserting() const { return inserting_; }
 
  private:
+  struct ActionRule;
+  static const ActionRule& ruleOf(KeyAction action);
+
+  Outcome typeCharacter(const Big5Text& character);
+  Outcome typeTab(const Big5Text&);
+  Outcome backspace(const Big5Text&);
+  Outcome deleteCharacter(const Big5Text&);
+  Outcome toggleInsert(const Big5Text&);
+  Outcome eraseLine(const Big5Text&);
+  Outcome eraseToEnd(const Big5Text&);
+  Outcome home(const Big5Text&);
+  Outcome end(const Big5Text&);
+  Outcome left(const Big5Text&);
+  Outcome right(const Big5Text&);
+  Outcome moveWordLeft(const Big5Text&);
+  Outcome moveWordRight(const Big5Text&);
+  Outcome earlierLine(const Big5Text&);
+  Outcome laterLine(const Big5Text&);
+  Outcome accept(const Big5Text&);
+  Outcome breakRun(const Big5Text&);
+  Outcome ignore(const Big5Text&);
+  Outcome beep(const Big5Text&);
+
   bool type(const Big5Text& character);
-  bool typeTab();
   std::size_t previousStart(std::size_t at) const;
   bool isWordUnit(std::size_t at) const;
   std::size_t wordLeft() const;

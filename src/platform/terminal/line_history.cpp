@@ -1,18 +1,12 @@
 #include "platform/terminal/line_history.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
-#include "runtime/files/file_access.h"
-#include "runtime/files/file_modes.h"
+#include "host/file.h"
+#include "host/file_system.h"
+#include "runtime/notices.h"
 
 namespace vx {
 
@@ -34,27 +28,28 @@ std::vector<std::string_view> linesOf(std::string_view text) {
   return lines;
 }
 
-// A file system without locks leaves the file unlocked: a line is one write all the same.
-void lockForWriting(int fd) {
-  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+// The file, locked, that the name holds now: a run that cut the file back while this one waited
+// for the lock put a new file in the old one's place. A file system without locks leaves the
+// file unlocked: a line is one write all the same.
+host::Result<host::File> openLocked(const std::string& path) {
+  host::OpenRules rules;
+  rules.access = host::OpenRules::Access::ReadWrite;
+  rules.createMissing = true;
+  rules.userAlone = true;
+  rules.appendOnly = true;
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    host::Result<host::File> file = host::File::open(path, rules);
+    if (!file) return file;
+    file->lock(host::LockKind::Exclusive);
+    host::Result<host::FileStatus> opened = file->status();
+    host::Result<host::FileStatus> named = host::statusOf(path);
+    if (opened && named && opened->stamp.sameFile(named->stamp)) return file;
   }
+  return host::Problem{host::Failure::Other, std::strerror(EAGAIN)};
 }
 
-// The file, locked, that the name holds now: a run that cut the file back while this one waited
-// for the lock put a new file in the old one's place.
-int openLocked(const std::string& path) {
-  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) return -1;
-    lockForWriting(fd);
-    struct stat opened, named;
-    if (::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
-        opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
-      return fd;
-    ::close(fd);
-  }
-  errno = EAGAIN;
-  return -1;
+std::string cannotKeep(const std::string& path, const host::Problem& problem) {
+  return "vx-dos: cannot keep the history in " + path + ": " + problem.reason;
 }
 
 }  // namespace
@@ -70,15 +65,14 @@ void LineHistory::read() {
     return;
   }
   // The history is the user's alone: the directories made for it are theirs only.
-  int fd = makePrivateDirectoriesAbove(path_) ? openLocked(path_) : -1;
-  std::string text;
-  if (fd < 0 || !readWholeFile(fd, text)) {
-    problem_ = "vx-dos: cannot keep the history in " + path_ + ": " + std::strerror(errno);
-    if (fd >= 0) ::close(fd);
+  host::Outcome made = host::makePrivateDirectoriesAbove(path_);
+  host::Result<host::File> file = made ? host::Result<host::File>(*made) : openLocked(path_);
+  host::Result<std::string> text = file ? file->readAll() : file.problem();
+  if (!text) {
+    problem_ = cannotKeep(path_, text.problem());
     return;
   }
-  ::close(fd);
-  std::vector<std::string_view> held = linesOf(text);
+  std::vector<std::string_view> held = linesOf(*text);
   std::size_t first = held.size() > kKept ? held.size() - kKept : 0;
   for (std::size_t i = first; i < held.size(); ++i) {
     int refused = 0;
@@ -97,29 +91,24 @@ void LineHistory::add(const Big5Text& line) {
 
 // A line that cannot be written whole is taken back, so the file never holds half of one.
 void LineHistory::append(const std::string& text) {
-  int fd = openLocked(path_);
-  std::string held;
-  bool kept = fd >= 0 && readWholeFile(fd, held);
-  std::vector<std::string_view> lines = linesOf(held);
+  host::Result<host::File> file = openLocked(path_);
+  host::Result<std::string> held = file ? file->readAll() : file.problem();
+  std::vector<std::string_view> lines = held ? linesOf(*held) : std::vector<std::string_view>();
   // Another run may have kept the same line a moment ago.
-  if (kept && !lines.empty() && lines.back() == text) {
-    ::close(fd);
-    return;
+  if (held && !lines.empty() && lines.back() == text) return;
+  host::Outcome problem = held ? std::nullopt : host::Outcome(held.problem());
+  std::string record;
+  if (!problem) {
+    record = (held->empty() || held->back() == '\n' ? "" : "\n") + text + "\n";
+    problem = file->write(record);
+    if (problem) file->resize(held->size());
   }
-  std::string record = (held.empty() || held.back() == '\n' ? "" : "\n") + text + "\n";
-  if (kept && !writeWholly(fd, record)) {
-    int error = errno;
-    [[maybe_unused]] int truncated = ::ftruncate(fd, static_cast<off_t>(held.size()));
-    errno = error;
-    kept = false;
-  }
-  if (!kept) {
-    problem_ = "vx-dos: cannot keep the history in " + path_ + ": " + std::strerror(errno);
-    std::fprintf(stderr, "%s\n", problem_.c_str());
+  if (problem) {
+    problem_ = cannotKeep(path_, *problem);
+    notify(problem_);
   } else if (lines.size() + 1 > kKept + kSlack) {
-    keepNewestInFile(held + record);
+    keepNewestInFile(*held + record);
   }
-  if (fd >= 0) ::close(fd);
 }
 
 // Written beside the file and put in its place, so the file is whole at every moment; when that
@@ -129,12 +118,10 @@ void LineHistory::keepNewestInFile(const std::string& held) {
   std::string kept;
   for (std::size_t i = lines.size() - kKept; i < lines.size(); ++i)
     kept.append(lines[i]).push_back('\n');
-  std::string temporary = path_ + ".XXXXXX";
-  int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return;
-  bool written = writeWholly(fd, kept) && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!written || ::rename(temporary.c_str(), path_.c_str()) != 0) ::unlink(temporary.c_str());
+  host::Result<host::File> file = host::File::createNew(path_ + ".");
+  if (!file) return;
+  bool written = !file->write(kept) && !file->sync();
+  if (!written || host::replaceByRename(file->name(), path_)) host::remove(file->name());
 }
 
 }  // namespace vx

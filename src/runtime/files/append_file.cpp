@@ -1,8 +1,6 @@
 #include "runtime/files/append_file.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <csignal>
 
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_format.h"
@@ -14,71 +12,49 @@ namespace vx {
 
 namespace {
 
-constexpr off_t kEndScan = 128;
+constexpr std::uint64_t kEndScan = 128;
 
-bool readAt(int fd, std::string& out, off_t offset) {
-  std::size_t done = 0;
-  while (done < out.size()) {
-    ssize_t got = ::pread(fd, out.data() + done, out.size() - done, offset + done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  out.resize(done);
-  return true;
-}
-
-bool writeAt(int fd, std::string_view bytes, off_t offset) {
+host::Outcome writeAt(host::File& file, std::string_view bytes, std::uint64_t offset) {
   // A write past the file-size limit raises SIGXFSZ, whose default action would end the program
   // before the file is taken back; ignored, the write fails with EFBIG and the roll-back runs.
   SignalsIgnored limitReported{SIGXFSZ};
-  while (!bytes.empty()) {
-    ssize_t put = ::pwrite(fd, bytes.data(), bytes.size(), offset);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-    offset += put;
-  }
-  return true;
+  return file.writeAt(offset, bytes);
 }
 
 bool isLineEnd(char byte) { return byte == '\r' || byte == '\n'; }
 
 }  // namespace
 
-std::unique_ptr<AppendFile> AppendFile::open(int fd) {
+std::unique_ptr<AppendFile> AppendFile::open(host::File file) {
   // A lock the file system cannot give is no reason to refuse the append.
-  lockWholeFile(fd, LockKind::Exclusive);
-  off_t size = ::lseek(fd, 0, SEEK_END);
-  if (size < 0) size = 0;
+  lockWholeFile(file, host::LockKind::Exclusive);
+  host::Result<host::FileStatus> status = file.status();
+  std::uint64_t size = status ? status->stamp.size : 0;
   // One byte more than the scanned end, to know whether the data before the start ends a line.
-  off_t from = size > kEndScan ? size - kEndScan - 1 : 0;
+  std::uint64_t from = size > kEndScan ? size - kEndScan - 1 : 0;
   std::string window(static_cast<std::size_t>(size - from), '\0');
-  if (!readAt(fd, window, from)) {
-    int error = errno;
-    ::close(fd);
-    raiseError(transferErrorOf(error));
-  }
+  host::Result<std::size_t> got = file.readAt(from, window.data(), window.size());
+  if (!got) raiseError(transferErrorOf(got.problem().failure));
+  window.resize(*got);
   std::size_t scanFrom = size > kEndScan ? 1 : 0;
   std::size_t stop = window.find(kEndOfFileMark, scanFrom);
   if (stop == std::string::npos) stop = window.size();
-  off_t start = from + static_cast<off_t>(stop);
+  std::uint64_t start = from + stop;
   bool startsLine = stop == 0 || isLineEnd(window[stop - 1]);
-  return std::unique_ptr<AppendFile>(new AppendFile(fd, start, window.substr(stop), startsLine));
+  return std::unique_ptr<AppendFile>(
+      new AppendFile(std::move(file), start, window.substr(stop), startsLine));
 }
 
-AppendFile::AppendFile(int fd, off_t start, std::string oldTail, bool startsLine)
-    : fd_(fd),
+AppendFile::AppendFile(host::File file, std::uint64_t start, std::string oldTail, bool startsLine)
+    : file_(std::move(file)),
       start_(start),
       oldTail_(std::move(oldTail)),
       position_(start),
       startsLine_(startsLine) {}
 
 AppendFile::~AppendFile() {
-  if (fd_ < 0) return;
-  if (!finish()) restore();
-  ::close(fd_);
+  if (!file_.isOpen()) return;
+  if (finish()) restore();
 }
 
 void AppendFile::write(std::string_view bytes) {
@@ -90,52 +66,48 @@ void AppendFile::write(std::string_view bytes) {
   }
   if (!bytes.empty()) startsLine_ = isLineEnd(bytes.back());
   pending_ += bytes;
-  if (pending_.size() >= kFileBufferSize && !writeOut()) fail(errno);
+  if (pending_.size() >= kFileBufferSize)
+    if (host::Outcome problem = writeOut()) fail(*problem);
 }
 
-bool AppendFile::writeOut() {
-  if (pending_.empty()) return true;
+host::Outcome AppendFile::writeOut() {
+  if (pending_.empty()) return std::nullopt;
   touched_ = true;
-  bool written = writeAt(fd_, pending_, position_);
-  if (written) position_ += static_cast<off_t>(pending_.size());
+  host::Outcome problem = writeAt(file_, pending_, position_);
+  if (!problem) position_ += pending_.size();
   pending_.clear();
-  return written;
+  return problem;
 }
 
-bool AppendFile::finish() {
-  if (!writeOut()) return false;
-  if (position_ == start_) return true;
-  off_t oldEnd = start_ + static_cast<off_t>(oldTail_.size());
-  if (position_ < oldEnd && ::ftruncate(fd_, position_) != 0) return false;
-  // A device or pipe has nothing to sync.
-  return ::fsync(fd_) == 0 || errno == EINVAL || errno == EROFS;
+host::Outcome AppendFile::finish() {
+  if (host::Outcome problem = writeOut()) return problem;
+  if (position_ == start_) return std::nullopt;
+  std::uint64_t oldEnd = start_ + oldTail_.size();
+  if (position_ < oldEnd)
+    if (host::Outcome problem = file_.resize(position_)) return problem;
+  return file_.sync();
 }
 
 void AppendFile::restore() {
-  int error = errno;
   if (touched_) {
+    writeAt(file_, oldTail_, start_);
     SignalsIgnored limitReported{SIGXFSZ};
-    writeAt(fd_, oldTail_, start_);
-    if (::ftruncate(fd_, start_ + static_cast<off_t>(oldTail_.size())) == 0) ::fsync(fd_);
+    if (!file_.resize(start_ + oldTail_.size())) file_.sync();
   }
   position_ = start_;
   pending_.clear();
-  errno = error;
 }
 
-void AppendFile::fail(int error) {
-  errno = error;
+void AppendFile::fail(const host::Problem& problem) {
   restore();
-  raiseError(transferErrorOf(error));
+  raiseError(transferErrorOf(problem.failure));
 }
 
 void AppendFile::close() {
-  bool finished = finish();
-  int error = errno;
-  if (!finished) restore();
-  ::close(fd_);
-  fd_ = -1;
-  if (!finished) raiseError(transferErrorOf(error));
+  host::Outcome problem = finish();
+  if (problem) restore();
+  file_ = host::File();
+  if (problem) raiseError(transferErrorOf(problem->failure));
 }
 
 }  // namespace vx

@@ -1,21 +1,22 @@
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "host/file.h"
+#include "host/problem.h"
+
 namespace vx {
 
 // A file open for append. From the moment its end is found to its close it holds an exclusive
-// advisory lock, so two runs teaching at once cannot write over each other's record. Owns its
-// descriptor.
+// advisory lock, so two runs teaching at once cannot write over each other's record.
 class AppendFile {
  public:
   // Locks the file and finds where writing starts: at the first Ctrl+Z in its last 128 bytes,
   // else at its end.
-  static std::unique_ptr<AppendFile> open(int fd);
+  static std::unique_ptr<AppendFile> open(host::File file);
   ~AppendFile();
   AppendFile(const AppendFile&) = delete;
   AppendFile& operator=(const AppendFile&) = delete;
@@ -25,23 +26,22 @@ class AppendFile {
   int column() const { return column_; }
   // Whether the next byte written starts a line: nothing before it, or a line end.
   bool startsLine() const { return startsLine_; }
-  int descriptor() const { return fd_; }
+  const host::File& file() const { return file_; }
   // Writes out the buffer, drops what followed the old Ctrl+Z, syncs and closes. A failure
   // takes the file back to what it held at the open before the error is raised.
   void close();
 
  private:
-  AppendFile(int fd, off_t start, std::string oldTail, bool startsLine);
-  // False with errno set when the buffer could not be written out.
-  bool writeOut();
-  bool finish();
+  AppendFile(host::File file, std::uint64_t start, std::string oldTail, bool startsLine);
+  host::Outcome writeOut();
+  host::Outcome finish();
   void restore();
-  [[noreturn]] void fail(int error);
+  [[noreturn]] void fail(const host::Problem& problem);
 
-  int fd_;
-  off_t start_;
+  host::File file_;
+  std::uint64_t start_;
   std::string oldTail_;  // the bytes from the write start to the old end of the file
-  off_t position_;
+  std::uint64_t position_;
   std::string pending_;
   int column_ = 0;
   bool startsLine_;

@@ -4,18 +4,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "host/file.h"
 #include "runtime/files/input_file.h"
 #include "state/big5_text.h"
 
 namespace vx {
 
 class AppendFile;
-
-// The files of the run sit directly on POSIX descriptors, with no seam below them: each DOS file
-// service has one host call that does the same, the tests run on real temporary files, and a
-// layer between would only repeat the calls.
 
 // The print forms on a file: the line form ends with CR LF, the comma form pads with blanks to
 // the next zone, the continuing form adds nothing.
@@ -25,10 +23,13 @@ enum class PrintForm { Line, Continuing, Zoned };
 // word table is read from, whatever `cd` lines the user types).
 enum class NameBase { Current, Data };
 
-// The numbered file channels of the run (1 to 255), each closed or open on one file for input or
-// for append. Only a regular file opens: anything else under the name (a FIFO, a device, a
-// directory) is the access error, found without waiting. Every failure raises the file error that
-// the run ends with.
+inline constexpr int kFirstChannel = 1;
+inline constexpr int kLastChannel = 255;
+
+// The numbered file channels of the run (kFirstChannel to kLastChannel), each closed or open on one
+// file for input or for append. Only a regular file opens: anything else under the name (a FIFO, a
+// device, a directory) is the access error, found without waiting. Every failure raises the file
+// error that the run ends with.
 class Channels {
  public:
   // `hostName` turns a Big5 file name into the name the host's file system uses.
@@ -58,8 +59,8 @@ class Channels {
   // report, and a write that fails there leaves the file as it was before the append.
   void closeAll();
   bool isOpen(int channel) const;
-  // The descriptor of an open channel, for reading or looking at its file in bulk.
-  int descriptorOf(int channel);
+  // The file of an open channel, for reading or looking at it in bulk.
+  const host::File& fileOf(int channel);
   // The next read of an input channel starts at byte `offset` of its file.
   void moveInput(int channel, std::uint64_t offset);
 
@@ -70,12 +71,12 @@ class Channels {
   };
   Slot& slotOf(int channel);
   Slot& freeSlot(int channel);
-  int openFile(const Big5Text& name, NameBase base, int flags, bool forAppend);
-  int baseDirectory(NameBase base) const;
+  host::File openFile(const Big5Text& name, NameBase base, bool forAppend);
+  const host::Directory* baseDirectory(NameBase base) const;
 
-  std::array<Slot, 256> slots_;
+  std::array<Slot, kLastChannel + 1> slots_;  // by number; slot 0 is no channel
   HostName hostName_;
-  int dataDirectory_ = -1;
+  std::optional<host::Directory> dataDirectory_;
   std::string dataDirectoryName_;  // its path, for messages
 };
 

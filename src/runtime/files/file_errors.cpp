@@ -1,54 +1,43 @@
 #include "runtime/files/file_errors.h"
 
-#include <cerrno>
+#include <optional>
 
 namespace vx {
 
 namespace {
 
-// The failures every file operation shares; nothing when the error has no message of its own.
-bool sharedErrorOf(int error, ErrorCode& code) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      code = ErrorCode::PathFileAccessError;
-      return true;
-    case EROFS:
-    case ETXTBSY:
-      code = ErrorCode::PermissionDenied;
-      return true;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      code = ErrorCode::DiskFull;
-      return true;
-    case EIO:
-      code = ErrorCode::DeviceIoError;
-      return true;
-    case EMFILE:
-    case ENFILE:
-      code = ErrorCode::TooManyFiles;
-      return true;
+using host::Failure;
+
+// The failures every file operation shares; nothing when the failure has no message of its own.
+std::optional<ErrorCode> sharedErrorOf(Failure failure) {
+  switch (failure) {
+    case Failure::AccessDenied:
+      return ErrorCode::PathFileAccessError;
+    case Failure::ReadOnly:
+      return ErrorCode::PermissionDenied;
+    case Failure::DiskFull:
+      return ErrorCode::DiskFull;
+    case Failure::DeviceError:
+      return ErrorCode::DeviceIoError;
+    case Failure::TooManyFiles:
+      return ErrorCode::TooManyFiles;
     default:
-      return false;
+      return std::nullopt;
   }
 }
 
 }  // namespace
 
-ErrorCode openErrorOf(int error, bool forAppend, bool directoryMissing) {
-  if (error == ENOENT) return directoryMissing ? ErrorCode::PathNotFound : ErrorCode::FileNotFound;
-  if (error == ENOTDIR) return ErrorCode::PathNotFound;
-  ErrorCode code;
-  if (sharedErrorOf(error, code)) return code;
+ErrorCode openErrorOf(Failure failure, bool forAppend, bool directoryMissing) {
+  if (failure == Failure::NotFound)
+    return directoryMissing ? ErrorCode::PathNotFound : ErrorCode::FileNotFound;
+  if (failure == Failure::PathNotFound) return ErrorCode::PathNotFound;
+  if (std::optional<ErrorCode> code = sharedErrorOf(failure)) return *code;
   return forAppend ? ErrorCode::PathFileAccessError : ErrorCode::FileNotFound;
 }
 
-ErrorCode transferErrorOf(int error) {
-  ErrorCode code;
-  if (sharedErrorOf(error, code)) return code;
-  return ErrorCode::DeviceIoError;
+ErrorCode transferErrorOf(Failure failure) {
+  return sharedErrorOf(failure).value_or(ErrorCode::DeviceIoError);
 }
 
 }  // namespace vx

@@ -1,9 +1,5 @@
 #include "runtime/files/input_file.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_format.h"
 #include "runtime/files/file_lock.h"
@@ -11,20 +7,18 @@
 
 namespace vx {
 
-InputFile::InputFile(int fd, ReadLock lock) : fd_(fd) {
-  if (lock == ReadLock::UntilEnd) locked_ = lockWholeFile(fd, LockKind::Shared);
+InputFile::InputFile(host::File file, ReadLock lock) : file_(std::move(file)) {
+  if (lock == ReadLock::UntilEnd) locked_ = lockWholeFile(file_, host::LockKind::Shared);
 }
-
-InputFile::~InputFile() { ::close(fd_); }
 
 void InputFile::endOfDataMet() {
   if (!locked_) return;
-  unlockWholeFile(fd_);
+  file_.unlock();
   locked_ = false;
 }
 
 void InputFile::moveTo(std::uint64_t offset) {
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) raiseError(transferErrorOf(errno));
+  position_ = offset;
   buffer_.clear();
   next_ = 0;
   fileEnded_ = false;
@@ -33,17 +27,16 @@ void InputFile::moveTo(std::uint64_t offset) {
 int InputFile::peek() {
   if (next_ == buffer_.size() && !fileEnded_) {
     buffer_.resize(kFileBufferSize);
-    ssize_t got;
-    do got = ::read(fd_, buffer_.data(), buffer_.size());
-    while (got < 0 && errno == EINTR);
-    if (got < 0) {
+    host::Result<std::size_t> got = file_.readAt(position_, buffer_.data(), buffer_.size());
+    if (!got) {
       buffer_.clear();
       next_ = 0;
-      raiseError(transferErrorOf(errno));
+      raiseError(transferErrorOf(got.problem().failure));
     }
-    buffer_.resize(static_cast<std::size_t>(got));
+    buffer_.resize(*got);
+    position_ += *got;
     next_ = 0;
-    fileEnded_ = got == 0;
+    fileEnded_ = *got == 0;
   }
   if (next_ == buffer_.size() || buffer_[next_] == kEndOfFileMark) {
     endOfDataMet();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host/file.h"
 #include "runtime/files/field_reader.h"
 
 namespace vx {
@@ -16,11 +17,10 @@ enum class ReadLock {
   UntilEnd,
 };
 
-// A file open for input, read through a buffer. Owns its descriptor.
+// A file open for input, read through a buffer.
 class InputFile : public ByteSource {
  public:
-  InputFile(int fd, ReadLock lock);
-  ~InputFile() override;
+  InputFile(host::File file, ReadLock lock);
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
@@ -28,13 +28,14 @@ class InputFile : public ByteSource {
   void advance() override {
     if (next_ < buffer_.size()) ++next_;
   }
-  int descriptor() const { return fd_; }
+  const host::File& file() const { return file_; }
   // Reading goes on from byte `offset` of the file.
   void moveTo(std::uint64_t offset);
 
  private:
   void endOfDataMet();
-  int fd_;
+  host::File file_;
+  std::uint64_t position_ = 0;  // where the next read starts
   std::string buffer_;
   std::size_t next_ = 0;
   bool fileEnded_ = false;

@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/clock/system_clock.h"
 #include "platform/sound/pcm_render.h"
-#include "platform/system_clock.h"
 #include "support/captured_output.h"
 #include "support/fake_services.h"
 #include "support/scoped_variable.h"

@@ -9,6 +9,7 @@
 
 #include "platform/sound/pcm_render.h"
 #include "platform/sound/sound_choice.h"
+#include "runtime/notices.h"
 #include "support/fake_services.h"
 #include "support/pcm_analysis.h"
 #include "support/raised_error.h"
@@ -101,6 +102,21 @@ TEST_F(WavSinkTest, AFileThatCannotBeWrittenIsRefusedWithItsReason) {
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
   fs::permissions(dir / "locked", fs::perms::owner_all);
+}
+
+// The dialogue goes on, and the line saying why goes to the program's notices, not to stderr.
+TEST_F(WavSinkTest, ATuneThatCannotReachItsFileIsANotice) {
+  std::vector<std::string> said;
+  setNoticeSink([&said](const std::string& line) { said.push_back(line); });
+  auto sink = WavToneSink::create("/dev/full");
+  ASSERT_TRUE(sink);
+  ::testing::internal::CaptureStderr();
+  sink->play({{1047, 10}}, true);
+  std::string onStderr = ::testing::internal::GetCapturedStderr();
+  setNoticeSink({});
+  EXPECT_EQ(onStderr, "");
+  EXPECT_EQ(said, std::vector<std::string>{
+                      "vx-dos: --sound /dev/full: cannot write the file: No space left on device"});
 }
 
 TEST(SoundChoiceTest, ModesAndFileNames) {

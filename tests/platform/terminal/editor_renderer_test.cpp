@@ -45,7 +45,7 @@ class EditedLine {
     close(fds_[1]);
   }
 
-  void press(const Key& key) {
+  void press(const Edit& key) {
     bool beep = editor_.apply(key) == LineEditor::Outcome::Beep;
     renderer_->draw(editor_.text(), editor_.cursor(), beep);
     pump();

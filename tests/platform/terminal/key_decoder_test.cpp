@@ -4,11 +4,12 @@
 
 #include <vector>
 
+#include "platform/terminal/key_bindings.h"
 #include "state/big5_literal.h"
 
 namespace vx {
 
-void PrintTo(const Key& key, std::ostream* out) {
+void PrintTo(const Edit& key, std::ostream* out) {
   *out << "action " << static_cast<int>(key.action);
   if (!key.character.empty()) ::testing::internal::PrintStringTo(key.character.str(), out);
 }
@@ -18,21 +19,28 @@ namespace {
 using A = KeyAction;
 using namespace std::chrono_literals;
 
-Key act(KeyAction action) { return {action, {}}; }
-Key character(std::string_view utf8) { return {KeyAction::Character, big5(utf8)}; }
+Edit act(KeyAction action) { return {action, {}}; }
+Edit character(std::string_view utf8) { return {KeyAction::Character, big5(utf8)}; }
+
+// What the next key decoded asks of the line.
+std::optional<Edit> nextEdit(KeyDecoder& decoder) {
+  std::optional<Key> key = decoder.next();
+  if (!key) return std::nullopt;
+  return editOf(*key);
+}
 
 class KeyDecoderTest : public ::testing::Test {
  protected:
   Charset utf8 = *Charset::open("UTF-8");
   // What the terminal's bytes are inside, carried through the decoder's table.
-  Key carried(std::string_view bytes) { return {KeyAction::Character, utf8.toBig5(bytes)}; }
+  Edit carried(std::string_view bytes) { return {KeyAction::Character, utf8.toBig5(bytes)}; }
 
   // The keys `bytes` decode to, the bytes arriving in one read.
-  std::vector<Key> decode(std::string_view bytes, unsigned char erase = 0x7F) {
+  std::vector<Edit> decode(std::string_view bytes, unsigned char erase = 0x7F) {
     KeyDecoder decoder(utf8, erase, 100ms);
     decoder.feed(bytes);
-    std::vector<Key> keys;
-    while (auto key = decoder.next()) keys.push_back(*key);
+    std::vector<Edit> keys;
+    while (auto key = decoder.next()) keys.push_back(editOf(*key));
     EXPECT_FALSE(decoder.waitForRest()) << "bytes left over after " << keys.size() << " keys";
     return keys;
   }
@@ -141,7 +149,7 @@ TEST_F(KeyDecoderTest, SequencesOfEachTerminalFamily) {
       {"any", "a private form", "\x1b[?1;2c", A::Beep},
   };
   for (const SequenceCase& c : cases) {
-    EXPECT_EQ(decode(c.bytes), std::vector<Key>{act(c.action)})
+    EXPECT_EQ(decode(c.bytes), std::vector<Edit>{act(c.action)})
         << c.terminal << " " << c.key << ": " << std::string(c.bytes + 1);
   }
 }
@@ -154,8 +162,8 @@ TEST_F(KeyDecoderTest, EachAlternativeActsAsItsMainKey) {
     KeyDecoder decoder(utf8, 0x08, 100ms);
     decoder.feed(bytes);
     decoder.giveUpWaiting();
-    std::vector<Key> keys;
-    while (auto key = decoder.next()) keys.push_back(*key);
+    std::vector<Edit> keys;
+    while (auto key = decoder.next()) keys.push_back(editOf(*key));
     return keys;
   };
   const std::pair<char, const char*> alternatives[] = {
@@ -175,53 +183,54 @@ TEST_F(KeyDecoderTest, EachAlternativeActsAsItsMainKey) {
   };
   std::string acting = "\x03\x08\x09";  // the break, Backspace and Tab have no other key
   for (auto [control, sequence] : alternatives) {
-    std::vector<Key> keys = keysOf(std::string(1, control));
+    std::vector<Edit> keys = keysOf(std::string(1, control));
     EXPECT_EQ(keys, keysOf(sequence)) << "byte " << int(control);
-    EXPECT_NE(keys, std::vector<Key>{act(A::Beep)}) << "byte " << int(control);
+    EXPECT_NE(keys, std::vector<Edit>{act(A::Beep)}) << "byte " << int(control);
     acting += control;
   }
   const std::string entered = "\x01\x04\x0f\x10\x11\x13\x16\x17\x18\x19\x1a";
   for (char control = 0; control < 0x20; ++control) {
     if (acting.find(control) != std::string::npos || control == '\x1b') continue;
     std::string byte(1, control);
-    std::vector<Key> expected{entered.find(control) != std::string::npos
-                                  ? Key{A::Character, Big5Text(byte)}
-                                  : act(A::Beep)};
+    std::vector<Edit> expected{entered.find(control) != std::string::npos
+                                   ? Edit{A::Character, Big5Text(byte)}
+                                   : act(A::Beep)};
     EXPECT_EQ(keysOf(byte), expected) << "byte " << int(control);
   }
 }
 
 TEST_F(KeyDecoderTest, EraseKeyComesFromTheTerminal) {
-  EXPECT_EQ(decode("\x7f", 0x7F), std::vector<Key>{act(A::Backspace)});
-  EXPECT_EQ(decode("\x7f", 0x08), std::vector<Key>{act(A::Delete)});
-  EXPECT_EQ(decode("\x08", 0x08), std::vector<Key>{act(A::Backspace)});
-  EXPECT_EQ(decode("\x08", 0x7F), std::vector<Key>{act(A::Backspace)});
-  EXPECT_EQ(decode("\x7f", 0), std::vector<Key>{act(A::Delete)});
+  EXPECT_EQ(decode("\x7f", 0x7F), std::vector<Edit>{act(A::Backspace)});
+  EXPECT_EQ(decode("\x7f", 0x08), std::vector<Edit>{act(A::Delete)});
+  EXPECT_EQ(decode("\x08", 0x08), std::vector<Edit>{act(A::Backspace)});
+  EXPECT_EQ(decode("\x08", 0x7F), std::vector<Edit>{act(A::Backspace)});
+  EXPECT_EQ(decode("\x7f", 0), std::vector<Edit>{act(A::Delete)});
 }
 
 TEST_F(KeyDecoderTest, BurstsOfKeysAndCharacters) {
-  EXPECT_EQ(decode("a中\x1b[Db\r"), (std::vector<Key>{character("a"), character("中"), act(A::Left),
-                                                      character("b"), act(A::Enter)}));
+  EXPECT_EQ(decode("a中\x1b[Db\r"),
+            (std::vector<Edit>{character("a"), character("中"), act(A::Left), character("b"),
+                               act(A::Enter)}));
   // Esc twice is the Esc key, then whatever the second one starts.
-  EXPECT_EQ(decode("\x1b\x1b[C"), (std::vector<Key>{act(A::EraseLine), act(A::Right)}));
+  EXPECT_EQ(decode("\x1b\x1b[C"), (std::vector<Edit>{act(A::EraseLine), act(A::Right)}));
 }
 
 // Text pasted between brackets arrives as typed, the brackets dropped, each line end (CR, LF or
 // both) as Enter; outside them a line feed changes nothing.
 TEST_F(KeyDecoderTest, PastedLinesComeAsTyped) {
   EXPECT_EQ(decode("\x1b[200~你 a\x1b[201~"),
-            (std::vector<Key>{character("你"), character(" "), character("a")}));
+            (std::vector<Edit>{character("你"), character(" "), character("a")}));
   EXPECT_EQ(decode("\x1b[200~a\nb\r\nc\r\rd\x1b[201~\n"),
-            (std::vector<Key>{character("a"), act(A::Enter), character("b"), act(A::Enter),
-                              character("c"), act(A::Enter), act(A::Enter), character("d"),
-                              act(A::Ignore)}));
+            (std::vector<Edit>{character("a"), act(A::Enter), character("b"), act(A::Enter),
+                               character("c"), act(A::Enter), act(A::Enter), character("d"),
+                               act(A::Ignore)}));
   KeyDecoder decoder(utf8, 0x7F, 100ms);
   decoder.feed("\x1b[200~x\r");
-  EXPECT_EQ(decoder.next(), character("x"));
-  EXPECT_EQ(decoder.next(), act(A::Enter));
+  EXPECT_EQ(nextEdit(decoder), character("x"));
+  EXPECT_EQ(nextEdit(decoder), act(A::Enter));
   EXPECT_FALSE(decoder.next());
   decoder.feed("\ny\x1b[201~");  // the pair's LF in a later read
-  EXPECT_EQ(decoder.next(), character("y"));
+  EXPECT_EQ(nextEdit(decoder), character("y"));
   EXPECT_FALSE(decoder.next());
 }
 
@@ -243,27 +252,28 @@ TEST_F(KeyDecoderTest, AltWithAKeyIsAKeyWithoutACharacter) {
       {"Alt+é", "\x1b\xc3\xa9"},
       {"linux Shift+Tab", "\x1b\t"},
   };
-  for (auto [name, bytes] : cases) EXPECT_EQ(decode(bytes), std::vector<Key>{act(A::Beep)}) << name;
+  for (auto [name, bytes] : cases)
+    EXPECT_EQ(decode(bytes), std::vector<Edit>{act(A::Beep)}) << name;
   EXPECT_EQ(decode("ab\x1b"
                    "bc"),
-            (std::vector<Key>{character("a"), character("b"), act(A::Beep), character("c")}));
+            (std::vector<Edit>{character("a"), character("b"), act(A::Beep), character("c")}));
 }
 
 TEST_F(KeyDecoderTest, WhatBig5CannotHoldIsCarried) {
-  EXPECT_EQ(decode("😀a"), (std::vector<Key>{carried("😀"), character("a")}));
+  EXPECT_EQ(decode("😀a"), (std::vector<Edit>{carried("😀"), character("a")}));
   EXPECT_EQ(decode("\xff"
                    "b"),
-            (std::vector<Key>{carried("\xff"), character("b")}));
+            (std::vector<Edit>{carried("\xff"), character("b")}));
   EXPECT_EQ(decode("\xe4"
                    "c"),
-            (std::vector<Key>{carried("\xe4"), character("c")}));
+            (std::vector<Edit>{carried("\xe4"), character("c")}));
 }
 
 TEST_F(KeyDecoderTest, WhenTheCodesRunOutANewCharacterBeeps) {
-  Key known = carried("简");
+  Edit known = carried("简");
   for (char32_t original = 0x20000; utf8.foreignCharacters()->codeFor(original); ++original) {
   }
-  EXPECT_EQ(decode("😀简"), (std::vector<Key>{act(A::Beep), known}));
+  EXPECT_EQ(decode("😀简"), (std::vector<Edit>{act(A::Beep), known}));
 }
 
 TEST_F(KeyDecoderTest, LoneEscIsToldFromASequenceByWaiting) {
@@ -272,7 +282,7 @@ TEST_F(KeyDecoderTest, LoneEscIsToldFromASequenceByWaiting) {
   EXPECT_FALSE(decoder.next());
   EXPECT_EQ(decoder.waitForRest(), 120ms);
   decoder.giveUpWaiting();
-  EXPECT_EQ(decoder.next(), act(A::EraseLine));
+  EXPECT_EQ(nextEdit(decoder), act(A::EraseLine));
   EXPECT_FALSE(decoder.next());
 
   // The rest arriving in time completes the sequence, however many pieces it comes in; each
@@ -283,7 +293,7 @@ TEST_F(KeyDecoderTest, LoneEscIsToldFromASequenceByWaiting) {
     EXPECT_EQ(decoder.waitForRest(), 120ms);
   }
   decoder.feed("5D");
-  EXPECT_EQ(decoder.next(), act(A::WordLeft));
+  EXPECT_EQ(nextEdit(decoder), act(A::WordLeft));
 
   // A sequence never finished is one key cut short (Alt+[ sends "ESC [" alone): a beep, and none
   // of its bytes is typed.
@@ -291,7 +301,7 @@ TEST_F(KeyDecoderTest, LoneEscIsToldFromASequenceByWaiting) {
     decoder.feed(cut);
     EXPECT_FALSE(decoder.next());
     decoder.giveUpWaiting();
-    EXPECT_EQ(decoder.next(), act(A::Beep)) << cut + 1;
+    EXPECT_EQ(nextEdit(decoder), act(A::Beep)) << cut + 1;
     EXPECT_FALSE(decoder.next());
     EXPECT_FALSE(decoder.waitForRest());
   }
@@ -309,22 +319,22 @@ TEST(SequenceWait, ComesFromEscDelayInMilliseconds) {
 TEST_F(KeyDecoderTest, CharactersSplitAcrossReads) {
   KeyDecoder decoder(utf8, 0x7F, 100ms);
   decoder.feed("ab\xe5\xad");
-  EXPECT_EQ(decoder.next(), character("a"));
-  EXPECT_EQ(decoder.next(), character("b"));
+  EXPECT_EQ(nextEdit(decoder), character("a"));
+  EXPECT_EQ(nextEdit(decoder), character("b"));
   EXPECT_FALSE(decoder.next());
   EXPECT_TRUE(decoder.waitForRest());
   decoder.feed("\xb8\xe7");
-  EXPECT_EQ(decoder.next(), character("學"));
+  EXPECT_EQ(nextEdit(decoder), character("學"));
   EXPECT_FALSE(decoder.next());
   decoder.feed("\x94\x9f");
-  EXPECT_EQ(decoder.next(), character("生"));
+  EXPECT_EQ(nextEdit(decoder), character("生"));
 
   // When the rest of a character never comes, its bytes are carried as they are.
   decoder.feed("\xe4\xb8");
   EXPECT_FALSE(decoder.next());
   decoder.giveUpWaiting();
-  EXPECT_EQ(decoder.next(), carried("\xe4"));
-  EXPECT_EQ(decoder.next(), carried("\xb8"));
+  EXPECT_EQ(nextEdit(decoder), carried("\xe4"));
+  EXPECT_EQ(nextEdit(decoder), carried("\xb8"));
   EXPECT_FALSE(decoder.next());
 }
 
@@ -336,15 +346,15 @@ TEST_F(KeyDecoderTest, TheAwaitedCursorReportIsTakenApartFromTheKeys) {
   decoder.feed("5Rb");
   EXPECT_EQ(decoder.takeCursorReport(), (CursorPosition{11, 4}));
   // The keys typed around the report come as they were typed.
-  EXPECT_EQ(decoder.next(), character("a"));
-  EXPECT_EQ(decoder.next(), act(A::Left));
-  EXPECT_EQ(decoder.next(), character("b"));
+  EXPECT_EQ(nextEdit(decoder), character("a"));
+  EXPECT_EQ(nextEdit(decoder), act(A::Left));
+  EXPECT_EQ(nextEdit(decoder), character("b"));
   EXPECT_FALSE(decoder.next());
 
   // Only the one report asked for: the same bytes again are Shift+F3.
   decoder.feed("\x1b[1;2R");
   EXPECT_FALSE(decoder.takeCursorReport());
-  EXPECT_EQ(decoder.next(), act(A::Ignore));
+  EXPECT_EQ(nextEdit(decoder), act(A::Ignore));
 }
 
 TEST_F(KeyDecoderTest, WhatIsNoAwaitedCursorReportIsAKey) {
@@ -352,14 +362,14 @@ TEST_F(KeyDecoderTest, WhatIsNoAwaitedCursorReportIsAKey) {
   decoder.awaitCursorReport();
   decoder.feed("\x1b[;5R\x1b[5R");  // a number missing
   EXPECT_FALSE(decoder.takeCursorReport());
-  EXPECT_EQ(decoder.next(), act(A::Ignore));
-  EXPECT_EQ(decoder.next(), act(A::Ignore));
+  EXPECT_EQ(nextEdit(decoder), act(A::Ignore));
+  EXPECT_EQ(nextEdit(decoder), act(A::Ignore));
 
   // A report that comes too late.
   decoder.stopAwaitingCursorReport();
   decoder.feed("\x1b[3;9R");
   EXPECT_FALSE(decoder.takeCursorReport());
-  EXPECT_EQ(decoder.next(), act(A::Ignore));
+  EXPECT_EQ(nextEdit(decoder), act(A::Ignore));
 
   // Keys held back while the report was awaited go with the rest when the keys are cleared.
   decoder.awaitCursorReport();
@@ -375,9 +385,9 @@ TEST_F(KeyDecoderTest, TerminalsInABig5Charset) {
   decoder.feed("\xa4");
   EXPECT_FALSE(decoder.next());
   decoder.feed("\xa4\xa4\x40z");  // 中 and 一, whose trail byte is "@"
-  EXPECT_EQ(decoder.next(), character("中"));
-  EXPECT_EQ(decoder.next(), character("一"));
-  EXPECT_EQ(decoder.next(), character("z"));
+  EXPECT_EQ(nextEdit(decoder), character("中"));
+  EXPECT_EQ(nextEdit(decoder), character("一"));
+  EXPECT_EQ(nextEdit(decoder), character("z"));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ using Outcome = LineEditor::Outcome;
 
 // A series of keys: text typed character by character, and named keys.
 struct Keys {
-  std::vector<Key> keys;
+  std::vector<Edit> keys;
   Keys& type(std::string_view utf8) {
     Big5Text text = big5(utf8);
     for (std::size_t i = 0; i < text.size();) {
@@ -102,7 +102,7 @@ TEST(LineEditor, EditingKeys) {
   };
   for (const EditCase& c : cases) {
     LineEditor editor;
-    for (const Key& key : c.keys.keys) editor.apply(key);
+    for (const Edit& key : c.keys.keys) editor.apply(key);
     EXPECT_EQ(editor.text(), big5(c.line)) << c.name;
     EXPECT_EQ(editor.cursor(), c.cursor) << c.name;
     EXPECT_EQ(editor.inserting(), c.inserting) << c.name;
@@ -141,7 +141,7 @@ TEST(LineEditor, OutcomesEndTheLine) {
 TEST(LineEditor, UpAndDownWalkTheEarlierLines) {
   const std::vector<Big5Text> earlier = {"ls"_ascii, big5("echo 中文")};
   LineEditor editor(false, &earlier);
-  for (const Key& key : typed("ca").keys) editor.apply(key);
+  for (const Edit& key : typed("ca").keys) editor.apply(key);
   EXPECT_EQ(editor.apply({A::EarlierLine, {}}), Outcome::Edited);
   EXPECT_EQ(editor.text(), big5("echo 中文"));
   EXPECT_EQ(editor.cursor(), editor.text().size());
@@ -162,7 +162,7 @@ TEST(LineEditor, UpAndDownWalkTheEarlierLines) {
   const std::vector<Big5Text> none;
   for (const std::vector<Big5Text>* lines : {&none, static_cast<decltype(&none)>(nullptr)}) {
     LineEditor plain(false, lines);
-    for (const Key& key : typed("ab").keys) plain.apply(key);
+    for (const Edit& key : typed("ab").keys) plain.apply(key);
     plain.apply({A::ToggleInsert, {}});
     EXPECT_EQ(plain.apply({A::EarlierLine, {}}), Outcome::Beep);
     EXPECT_EQ(plain.apply({A::LaterLine, {}}), Outcome::Beep);
@@ -177,7 +177,7 @@ TEST(LineEditor, AtTheEndOnly) {
   for (KeyAction moving : {A::Home, A::End, A::Left, A::Right, A::WordLeft, A::WordRight, A::Delete,
                            A::EraseToEnd, A::ToggleInsert})
     EXPECT_EQ(editor.apply({moving, {}}), Outcome::Beep) << static_cast<int>(moving);
-  for (const Key& key : typed("ab中").keys) EXPECT_EQ(editor.apply(key), Outcome::Edited);
+  for (const Edit& key : typed("ab中").keys) EXPECT_EQ(editor.apply(key), Outcome::Edited);
   EXPECT_EQ(editor.apply({A::Home, {}}), Outcome::Beep);
   EXPECT_EQ(editor.apply({A::Tab, {}}), Outcome::Edited);
   EXPECT_EQ(editor.apply({A::Backspace, {}}), Outcome::Edited);

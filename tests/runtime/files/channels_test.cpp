@@ -210,7 +210,9 @@ TEST_F(ChannelsTest, OnlyARegularFileOpens) {
 }
 
 TEST(AppendFileTest, AFullDiskIsReportedAtTheClose) {
-  auto file = AppendFile::open(open("/dev/full", O_RDWR | O_CLOEXEC));
+  host::OpenRules rules;
+  rules.access = host::OpenRules::Access::ReadWrite;
+  auto file = AppendFile::open(std::move(*host::File::open("/dev/full", rules)));
   file->write("x\r\n");
   EXPECT_EQ(errorOf([&] { file->close(); }), ErrorCode::DiskFull);
 }

@@ -2,20 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
+#include <vector>
+
+#include "runtime/notices.h"
 
 namespace vx {
 namespace {
 
 TEST(FileLockTest, ALockTheFileSystemRefusesIsSaidOnceAndTheFileGoesUnlocked) {
-  const int unlockable = -1;  // flock refuses it as a file system without locks does
-  ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(lockWholeFile(unlockable, LockKind::Exclusive));
-  EXPECT_FALSE(lockWholeFile(unlockable, LockKind::Shared));
-  std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  EXPECT_EQ(said.rfind("vx-dos: ", 0), 0u) << said;
+  std::vector<std::string> said;
+  setNoticeSink([&said](const std::string& line) { said.push_back(line); });
+  host::File
+      unlockable;  // holds no file, so the lock is refused as a file system without locks does
+  EXPECT_FALSE(lockWholeFile(unlockable, host::LockKind::Exclusive));
+  EXPECT_FALSE(lockWholeFile(unlockable, host::LockKind::Shared));
+  setNoticeSink({});
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].rfind("vx-dos: the file system does not lock the word table (", 0), 0u)
+      << said[0];
 }
 
 }  // namespace

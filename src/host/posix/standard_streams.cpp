@@ -1,13 +1,13 @@
-#include "platform/setup/standard_descriptors.h"
+#include "host/standard_streams.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace vx {
+namespace vx::host {
 
-void reserveStandardDescriptors() {
+void reserveStandardStreams() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     // The lower ones are open by now, so the lowest free number is this one.
@@ -19,4 +19,4 @@ void reserveStandardDescriptors() {
   }
 }
 
-}  // namespace vx
+}  // namespace vx::host

@@ -1,25 +1,18 @@
-#include "platform/system_clock.h"
+#include "platform/clock/system_clock.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <thread>
 
+#include "host/clock.h"
 #include "host/ending_signal.h"
-#include "platform/sound/ending_wait.h"
+#include "host/environment.h"
 
 namespace vx {
 
 SystemClock::SystemClock(long rate) : rate_(rate), origin_(std::chrono::steady_clock::now()) {}
 
-long SystemClock::hundredthsSinceMidnight() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  return ((local.tm_hour * 60L + local.tm_min) * 60L + local.tm_sec) * 100L +
-         now.tv_nsec / 10'000'000L;
-}
+long SystemClock::hundredthsSinceMidnight() { return host::hundredthsSinceMidnight(); }
 
 Clock::Instant SystemClock::now() {
   return origin_ + (std::chrono::steady_clock::now() - origin_) * rate_;
@@ -31,7 +24,7 @@ bool SystemClock::sleepUntil(Instant end) {
     const Instant now = this->now();
     if (now >= end) return true;
     const Duration hostTime = (end - now + Duration(rate_ - 1)) / rate_;
-    std::this_thread::sleep_for(std::min<Duration>(hostTime, kEndingCheck));
+    std::this_thread::sleep_for(std::min<Duration>(hostTime, host::kEndingSignalPoll));
   }
 }
 
@@ -39,11 +32,11 @@ bool SystemClock::sleepUntil(Instant end) {
 constexpr long kMostRate = 1000;
 
 long clockRateAsked() {
-  const char* asked = std::getenv("VX_DOS_CLOCK_RATE");
+  std::optional<std::string> asked = host::environmentVariable("VX_DOS_CLOCK_RATE");
   if (!asked) return 1;
   char* end = nullptr;
-  long rate = std::strtol(asked, &end, 10);
-  return end != asked && *end == '\0' && rate > 1 && rate <= kMostRate ? rate : 1;
+  long rate = std::strtol(asked->c_str(), &end, 10);
+  return end != asked->c_str() && *end == '\0' && rate > 1 && rate <= kMostRate ? rate : 1;
 }
 
 }  // namespace vx
