@@ -199,7 +199,8 @@ def main():
     missing = [package for tool, package in needed.items() if not shutil.which(tool)]
     if missing:
         names = " ".join(missing)
-        sys.exit(f"make-dictionary: needs {names}: apt-get install {names} (as root, or with sudo)")
+        sys.exit(f"make-dictionary: needs {names}: apt-get install {names} "
+                 "(as root, or with sudo)")
 
     with tempfile.TemporaryDirectory(prefix="vx-ecdict-") as scratch:
         if args.csv:
