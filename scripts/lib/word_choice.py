@@ -52,6 +52,7 @@ NOTE = re.compile(
     r"(?:过去式|过去分词|现在分词|现在式|现在时|复数|第三人称|比较级|最高级|第.个字母|字母|"
     r"人名|姓氏|缩写|的变体|号元素|^同[“\"])")
 ELEMENT = re.compile(r"\d+号元素")
+VARIANT = re.compile(r"^(?:old |archaic )?variant of ")
 NAMED_LEMMA = re.compile(r"^([A-Za-z][A-Za-z' -]*)的(.*(?:过去|现在|人称|复数|比较级|最高级).*)$")
 FUNCTION_PARTS = {"prep", "conj", "pron", "art", "aux"}
 VERB, NOUN, ADJECTIVE = "verb", "noun", "adjective"
@@ -157,16 +158,19 @@ class Cedict(dict):
     def __init__(self):
         super().__init__()
         self.spellings = {}
+        self.variants = {}  # the Traditional spellings that are only a variant of another
 
     def traditional(self, sense, word):
         """The sense with the Traditional spellings of its entries that give the word back (系
-        for fasten: 繫), when CC-CEDICT spells it in more than one way; else the sense as it is."""
+        for fasten: 繫), and those that are only their variants (傢伙 of 家伙), when CC-CEDICT
+        spells it in more than one way; else the sense as it is."""
         spellings = self.spellings.get(sense)
         if not spellings or len(set(spellings.values())) < 2:
             return sense
         giving = [(index, spelling) for (english, index), spelling in spellings.items()
                   if english == word]
         ordered = [spelling for _, spelling in sorted(giving)]
+        ordered += sorted(self.variants.get(sense, ()))
         return SpelledSense(sense, dict.fromkeys(ordered)) if giving else sense
 
 
@@ -181,11 +185,18 @@ def read_cedict(path):
             if not match:
                 continue
             traditional, simplified = match.group(1), match.group(2)
+            # An entry that begins as another's variant (曏: variant of 向) spells no sense
+            # of its own.
+            variant = bool(VARIANT.match(match.group(3)))
+            if variant:
+                cedict.variants.setdefault(simplified, set()).add(traditional)
             for index, sense in enumerate(match.group(3).split("/")):
                 sense = re.sub(r"\([^)]*\)", "", sense).strip().rstrip("?!")
                 sense = sense[3:] if sense.startswith("to ") else sense
                 cedict.setdefault(simplified, {}).setdefault(sense, index)
-                cedict.spellings.setdefault(simplified, {}).setdefault((sense, index), traditional)
+                if not variant:
+                    cedict.spellings.setdefault(simplified, {}).setdefault((sense, index),
+                                                                           traditional)
     return cedict
 
 

@@ -58,6 +58,7 @@ ROWS = [
     ("tire", "n. 轮胎\\nvt. 使疲倦", "3", "1", 2850, "d:tired"),
     ("tired", "a. 疲倦的", "3", "1", 1959, "0:tire/1:d"),
     ("fasten", "vt. 拴紧, 系", "1", "1", 7148, ""),
+    ("guy", "n. 家伙", "4", "1", 1000, ""),
     ("North", "n. 北方", "4", "1", 578, ""),
     # Phrases: a verb and its particle, an idiom, a quantity, words a shorter word begins.
     ("look", "vi. 看", "5", "1", 150, "p:looked"),
@@ -96,6 +97,8 @@ CEDICT = (
     "係 系 [xi4] /to connect/to relate to/\n"
     "系 系 [xi4] /system/department/\n"
     "繫 系 [ji4] /to tie/to fasten/\n"
+    "傢伙 家伙 [jia1 huo5] /variant of 家伙[jia1 huo5]/\n"
+    "家伙 家伙 [jia1 huo5] /household dish/guy/\n"
     "尋找 寻找 [xun2 zhao3] /to seek/to look for/\n"
     "撿 捡 [jian3] /to pick up/to collect/\n"
     "當然 当然 [dang1 ran2] /only natural/of course/\n"
@@ -145,6 +148,8 @@ class WordChoiceTest(unittest.TestCase):
     def test_a_sense_written_in_several_ways_keeps_the_spelling_of_its_own_sense(self):
         self.assertEqual(self.chosen["fasten"][0], "系")
         self.assertEqual(self.chosen["fasten"][0].spellings, ("繫",))
+        # A spelling that is only another's variant is none of another sense: opencc's stays.
+        self.assertFalse(hasattr(self.chosen["guy"][0], "spellings"))
 
     def test_a_phrase_that_could_end_inside_a_word_is_bridged_to_it(self):
         # Read word by word: have a headache; the phrase's own reading of the words before the
