@@ -5,8 +5,9 @@ Each sentence goes to the built program as a `|||` line, which shows every match
 `key = value`. A word counts as glossed when a match that covers whole words covers it and the
 match's value is one of the glosses accepted for its words (a value may hold a gloss and at most
 two characters more, such as 的). A word whose glosses include `-` may also go untranslated, as
-long as no match touches it. The second figure is the share of matches that start or end inside
-a word, as a key that is only a word's beginning, or one found in the middle of a word, does.
+long as no match touches it. The second figure is the share of matches that start inside a
+word or end inside one with more than its last letter left (the translator skips the byte after a
+match), as a key that is only a word's beginning, or one found in the middle of a word, does.
 
 The sentences file has a [sentences] part, one sentence a line, and a [glosses] part of
 `word: gloss gloss ...` lines (words and set expressions in lower case). A line
