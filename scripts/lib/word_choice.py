@@ -9,7 +9,9 @@ needs the sense a sentence means. The rules, each from the data, none from a lis
   notes about the word (be的现在式第三人称, 第一个字母 A, 人名, 同"wake") are no sense; a frame
   such as 在...之后 reads as the part of it that means the word, else as its first part;
 - the common sense first: one whose CC-CEDICT entry gives the word back (very: 非常, not
-  真正的; for a phrase, also the entry of its first character: pick up: 捡起); then one that
+  真正的), also as the verb or noun a longer gloss begins with (stay: 停留, to stay somewhere
+  temporarily; next: 下一个, the next one); for a phrase, also the entry of its first
+  character (pick up: 捡起); then one that
   several parts of speech share (call: 呼叫, shower: 淋浴, report: 报告); then an
   auxiliary's sense (will: 将); then ECDICT's order;
 - an inflected form takes the sense of its commonest lemma (is: be, does: do), in the part of
@@ -53,6 +55,11 @@ NOTE = re.compile(
     r"人名|姓氏|缩写|的变体|号元素|^同[“\"])")
 ELEMENT = re.compile(r"\d+号元素")
 VARIANT = re.compile(r"^(?:old |archaic )?variant of ")
+# A gloss that begins with a verb or an article and goes on (to stay somewhere temporarily, the
+# next one), unless the verb's particle makes it another verb (to wear down, to watch over).
+LEADING_PARTICLE = re.compile(
+    r"^(?:to|the|a|an) (\w+) (?!(?:up|down|away|out|off|on|in|into|over|to|with|for|at|from|back"
+    r"|about|oneself|sb|sth)\b)\S")
 NAMED_LEMMA = re.compile(r"^([A-Za-z][A-Za-z' -]*)的(.*(?:过去|现在|人称|复数|比较级|最高级).*)$")
 FUNCTION_PARTS = {"prep", "conj", "pron", "art", "aux"}
 VERB, NOUN, ADJECTIVE = "verb", "noun", "adjective"
@@ -192,8 +199,14 @@ def read_cedict(path):
                 cedict.variants.setdefault(simplified, set()).add(traditional)
             for index, sense in enumerate(match.group(3).split("/")):
                 sense = re.sub(r"\([^)]*\)", "", sense).strip().rstrip("?!")
+                # The verb that a verb's longer gloss begins with, and the word after the
+                # article of a noun's, is given back too; not the first word of any phrase
+                # (special edition).
+                head = LEADING_PARTICLE.match(sense)
                 sense = sense[3:] if sense.startswith("to ") else sense
                 cedict.setdefault(simplified, {}).setdefault(sense, index)
+                if head:
+                    cedict[simplified].setdefault(head.group(1), index)
                 if not variant:
                     cedict.spellings.setdefault(simplified, {}).setdefault((sense, index),
                                                                            traditional)

@@ -59,6 +59,8 @@ ROWS = [
     ("tired", "a. 疲倦的", "3", "1", 1959, "0:tire/1:d"),
     ("fasten", "vt. 拴紧, 系", "1", "1", 7148, ""),
     ("guy", "n. 家伙", "4", "1", 1000, ""),
+    ("stay", "vt. 制止\\nvi. 停留", "4", "1", 409, ""),
+    ("wear", "vt. 消磨, 穿着", "4", "1", 900, ""),
     ("North", "n. 北方", "4", "1", 578, ""),
     # Phrases: a verb and its particle, an idiom, a quantity, words a shorter word begins.
     ("look", "vi. 看", "5", "1", 150, "p:looked"),
@@ -103,6 +105,9 @@ CEDICT = (
     "撿 捡 [jian3] /to pick up/to collect/\n"
     "當然 当然 [dang1 ran2] /only natural/of course/\n"
     "上 上 [shang4] /on top/upon/previous/\n"
+    "停留 停留 [ting2 liu2] /to stay somewhere temporarily/to stop over/\n"
+    "消磨 消磨 [xiao1 mo2] /to wear down/to while away/\n"
+    "穿著 穿着 [chuan1 zhuo2] /attire/to wear/\n"
     "電影 电影 [dian4 ying3] /movie/film/\n"
 )
 
@@ -133,6 +138,8 @@ class WordChoiceTest(unittest.TestCase):
             ("The", "那"), ("I", "我"), ("Very", "非常"),
             ("bus stop", "公共汽车站"), ("of course", "当然"),
             ("call", "呼叫"),  # the sense two parts of speech share
+            ("stay", "停留"),  # to stay somewhere temporarily begins with the verb
+            ("wear", "穿着"),  # to wear down is another verb
             ("march", "行军"), ("March", "三月"),  # the capitalised spelling CC-CEDICT gives
             ("broke", "打破"),  # the verb: the adjective is far rarer than break
             ("tired", "疲倦的"),  # the adjective: nearly as common as its verb
