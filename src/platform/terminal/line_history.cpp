@@ -8,6 +8,7 @@
 #include "host/file_system.h"
 #include "platform/setup/own_files.h"
 #include "runtime/screen/terminal.h"
+#include "runtime/signals_ignored.h"
 
 namespace vx {
 
@@ -156,6 +157,8 @@ void LineHistory::append(const std::string& text) {
     host::File& file = locked->file;
     host::Result<host::FileStatus> before = file.status();
     record = (held->empty() || held->back() == '\n' ? "" : "\n") + text + "\n";
+    // Past the file-size limit the write fails (EFBIG) instead of ending the run.
+    SignalsIgnored limitReported{SIGXFSZ};
     problem = file.write(record);
     if (problem && before) file.resize(before->stamp.size);
   }
@@ -174,6 +177,7 @@ void LineHistory::keepNewestInFile(const std::string& held) {
     kept.append(lines[i]).push_back('\n');
   host::Result<host::File> file = host::File::createNew(path_ + ".");
   if (!file) return;
+  SignalsIgnored limitReported{SIGXFSZ};
   bool written = !file->write(kept) && !file->sync();
   if (!written || host::replaceByRename(file->name(), path_)) host::remove(file->name());
 }
