@@ -1,9 +1,8 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -17,10 +16,18 @@ namespace vx::testing {
 // A directory of its own under the system's temporary one, removed with all it holds at the end.
 class TempDirectory {
  public:
+  // Made only where no file was, as mkdtemp makes it, and for its user alone.
   TempDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vx-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
-    path_ = pattern;
+    std::random_device seed;
+    std::mt19937_64 names(seed());
+    for (int tries = 0; tries < 100 && path_.empty(); ++tries) {
+      std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                   ("vx-test-" + std::to_string(names() % 1000000000));
+      if (!std::filesystem::create_directory(path)) continue;
+      std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+      path_ = path.string();
+    }
+    if (path_.empty()) throw std::runtime_error("no temporary directory");
   }
   ~TempDirectory() {
     std::error_code ignored;

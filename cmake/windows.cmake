@@ -1,0 +1,121 @@
+# The Windows build, included by CMakeLists.txt when the target is Windows (cmake/mingw-w64.cmake):
+# the program, its zip, and the tests that run under wine.
+
+# The program links once every service of the host floor has its Windows form (a windows/ folder
+# or a _windows file in src/host); until then it is built only when asked for by name, and its
+# link errors name the services still missing.
+file(GLOB_RECURSE VX_HOST_WINDOWS_SOURCES CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/src/host/windows/*.cpp ${CMAKE_SOURCE_DIR}/src/host/*_windows.cpp)
+add_executable(vx-dos src/main.cpp)
+target_link_libraries(vx-dos PRIVATE vx_prompt vx_platform)
+set_target_properties(vx-dos PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+if(NOT VX_HOST_WINDOWS_SOURCES)
+  set_target_properties(vx-dos PROPERTIES EXCLUDE_FROM_ALL ON)
+  message(STATUS "vx-dos.exe: not built by default until src/host has its Windows files")
+endif()
+
+# The zip: vx-dos.exe with the sample table beside it (the program fills the user's own table in
+# %APPDATA%\vx-dos from it on first use), a README for Windows users, the licence.
+configure_file(packaging/windows/README.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt NEWLINE_STYLE CRLF)
+install(TARGETS vx-dos RUNTIME DESTINATION .)
+install(FILES data/vx.dat data/vx.ph DESTINATION sample)
+install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
+install(FILES ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION . RENAME LICENSE)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME vx-dos)
+set(CPACK_PACKAGE_VENDOR "VX-DOS")
+set(CPACK_PACKAGE_FILE_NAME vx-dos-${PROJECT_VERSION}-win64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
+
+option(VX_TESTS "Build the test suite" ON)
+if(NOT VX_TESTS)
+  return()
+endif()
+enable_testing()
+
+# GoogleTest from the sources Debian's googletest package installs, built with this toolchain.
+set(VX_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources")
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+add_subdirectory(${VX_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# The tests of the floors that run the same on both systems: every test but those that need a
+# service the POSIX system gives, which are left out on Windows by these rules:
+#   tests/end_to_end/          they start the program through a POSIX pty, pipe or tmux
+#   tests/support/ helpers of those: pty_program, tmux_program, program_run, vterm_screen (libvterm)
+#   tests/support/fsync_log    it counts the C library's fsync calls by replacing the symbol
+#   a posix/ folder, a *_posix_test.cpp file
+#   a test including a system header, itself or through a header of tests/ (setting file times,
+#     locks, limits, waits for children): the services the host floor gives both systems
+#   the test of a file left out of its floor (VX_WINDOWS_WAITING_FOR_HOST, CMakeLists.txt)
+#   VX_WINDOWS_TESTS_LEFT_OUT below, each with its reason
+include(cmake/system_header_names.cmake)
+file(GLOB_RECURSE VX_TESTS_SOURCES CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}
+     ${CMAKE_SOURCE_DIR}/tests/*.cpp)
+list(FILTER VX_TESTS_SOURCES EXCLUDE REGEX "^tests/(probes|end_to_end)/|/posix/|_posix_test\\.cpp$")
+list(FILTER VX_TESTS_SOURCES EXCLUDE REGEX
+     "^tests/support/(pty_program|tmux_program|program_run|vterm_screen|fsync_log)\\.cpp$")
+foreach(source IN LISTS VX_WINDOWS_WAITING_FOR_HOST)
+  string(REGEX REPLACE "^src/(.*)\\.cpp$" "tests/\\1_test.cpp" test ${source})
+  list(REMOVE_ITEM VX_TESTS_SOURCES ${test})
+endforeach()
+# A header of tests/ that includes a system header or another such header of tests/ is left out
+# with its tests, and so are those of VX_WAITING_TEST_HEADERS: the C library's setenv, and the
+# helpers over the run's Channels, which open files through the host floor (host/file.h, a service
+# without its Windows form yet): a dialogue's or a fixture's Session holds them, the reference
+# table reads through them.
+set(VX_WAITING_TEST_HEADERS support/scoped_variable.h support/dialogue.h support/session_fixture.h
+    dictionary/reference_table.h)
+file(GLOB_RECURSE VX_TESTS_HEADERS RELATIVE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/*.h)
+function(vx_includes_waiting file result)
+  list(TRANSFORM VX_WAITING_TEST_HEADERS REPLACE "\\." "\\\\." OUTPUT_VARIABLE names)
+  list(JOIN names "|" names)
+  file(STRINGS ${file} includes
+       REGEX "^[ \t]*#[ \t]*include[ \t]*(<(${system_headers})>|\"(${names})\")")
+  set(${result} "${includes}" PARENT_SCOPE)
+endfunction()
+set(grown ON)
+while(grown)
+  set(grown OFF)
+  foreach(header IN LISTS VX_TESTS_HEADERS)
+    if(NOT header IN_LIST VX_WAITING_TEST_HEADERS)
+      vx_includes_waiting(${CMAKE_SOURCE_DIR}/tests/${header} includes)
+      if(includes)
+        list(APPEND VX_WAITING_TEST_HEADERS ${header})
+        set(grown ON)
+      endif()
+    endif()
+  endforeach()
+endwhile()
+foreach(source IN LISTS VX_TESTS_SOURCES)
+  vx_includes_waiting(${CMAKE_SOURCE_DIR}/${source} includes)
+  if(includes)
+    list(REMOVE_ITEM VX_TESTS_SOURCES ${source})
+  endif()
+endforeach()
+# Tests whose code reaches a file waiting for the host floor, or a service of the host floor
+# without its Windows form yet: typed text is decoded through the Charset (platform/text/
+# charset.cpp) and its iconv codec; locks, the config file and the WAV file (which the --sound
+# kinds choose) open files through host/file.h. And the scratch HOME and XDG directories of every test process, set with setenv
+# (on Windows: %APPDATA% and %LOCALAPPDATA%, once the host's environment can set them).
+set(VX_WINDOWS_TESTS_LEFT_OUT
+    tests/platform/terminal/key_decoder_test.cpp tests/platform/text/foreign_characters_test.cpp
+    tests/runtime/files/file_lock_test.cpp tests/platform/setup/config_file_test.cpp
+    tests/platform/sound/wav_sink_test.cpp tests/platform/sound/sound_kinds_test.cpp
+    tests/support/scratch_home.cpp)
+if(VX_WINDOWS_TESTS_LEFT_OUT)
+  list(REMOVE_ITEM VX_TESTS_SOURCES ${VX_WINDOWS_TESTS_LEFT_OUT})
+endif()
+list(TRANSFORM VX_TESTS_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
+
+include(GoogleTest)
+add_executable(vx-tests ${VX_TESTS_SOURCES})
+target_include_directories(vx-tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(vx-tests PRIVATE vx_prompt vx_platform GTest::gtest GTest::gtest_main)
+target_compile_definitions(vx-tests PRIVATE VX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# Listed when ctest runs (through wine), so that building needs no wine.
+gtest_discover_tests(vx-tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
