@@ -26,12 +26,13 @@ constexpr std::string_view kPastesUnbracketed = "\x1b[?2004l";
 }  // namespace
 
 TtyTerminal::TtyTerminal(int inputFd, ScreenOutput& screen, Charset& charset, bool colours,
-                         TerminalKind kind, LineHistory* history)
+                         TerminalKind kind, LineHistory* history, NameCompleter* completer)
     : fd_(inputFd),
       screen_(screen),
       kind_(std::move(kind)),
       rowsOnResize_(kind_.rowsOnResize),
       history_(history),
+      completer_(completer),
       raw_(inputFd),
       signals_(colours),
       decoder_(charset, raw_.eraseByte(), sequenceWaitFrom(std::getenv("ESCDELAY"))) {}
@@ -178,7 +179,7 @@ TtyTerminal::Wake TtyTerminal::awaitBytes(EditorRenderer* renderer) {
 
 TypedLine TtyTerminal::readLine(int column) {
   takeKeyboard();
-  LineEditor editor(!kind_.movesCursor, history_ ? &history_->lines() : nullptr);
+  LineEditor editor(!kind_.movesCursor, history_ ? &history_->lines() : nullptr, completer_);
   EditorRenderer renderer(screen_, row_, column, columns(), kind_.movesCursor);
   bool beep = false;
   for (;;) {
@@ -198,6 +199,8 @@ TypedLine TtyTerminal::readLine(int column) {
                                                             : TypedLine::End::Break;
         return {end, editor.text(), true};
       }
+      if (outcome == LineEditor::Outcome::Listed)
+        renderer.showBelow(listingRows(editor.listing(), renderer.columns()));
       beep = beep || outcome == LineEditor::Outcome::Beep;
     }
     // Everything that arrives at once (a paste, an input method's burst) is drawn once.
