@@ -43,7 +43,9 @@ std::string apply(std::string_view name, std::string_view value, HostOptions& op
   if (name == "charset") {
     options.charset = value;
   } else if (name == "sound") {
-    options.sound = value;
+    // A WAV file's name is taken from the home directory after "~/" as well.
+    std::string home = value.starts_with("~/") ? host::homeDirectory() : std::string();
+    options.sound = home.empty() ? std::string(value) : home + std::string(value.substr(1));
   } else if (name == "data") {
     std::string problem;
     std::optional<std::string> directory = dataDirectoryOf(value, problem);

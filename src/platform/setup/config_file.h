@@ -13,7 +13,7 @@ namespace vx {
 // (charset, sound, data, and history or complete with on or off), blanks around either allowed; a
 // line whose first character past its blanks is "#" is a comment, and a blank line says nothing.
 // A UTF-8 byte-order mark before the first line is no part of it. The data directory is written
-// from "/", or from "~/", the home directory.
+// from "/", or from "~/", the home directory; a WAV file's name may begin with "~/" too.
 
 // `text`'s options over `options`. Nothing when a line is not understood; `problem` then says
 // which line and what is wrong with it, as "LINE: what". `lines`, when given, gets the number of

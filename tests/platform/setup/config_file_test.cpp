@@ -74,6 +74,8 @@ TEST(ConfigFile, HomePathsByteOrderMarkAndTheLinesOfTheValues) {
   EXPECT_EQ(options->data, "/home/u");
   EXPECT_EQ(lines, (std::map<std::string, int>{{"charset", 1}, {"data", 5}, {"sound", 4}}));
   EXPECT_EQ(applyConfigText("data = ~/words/", HostOptions{}, problem)->data, "/home/u/words/");
+  EXPECT_EQ(applyConfigText("sound = ~/tune.wav", HostOptions{}, problem)->sound,
+            "/home/u/tune.wav");
 }
 
 TEST(ConfigFile, TheFileIsNamedInItsProblemsAndNoneIsNoProblem) {
