@@ -114,6 +114,8 @@ class Directory {
   Directory& operator=(const Directory&) = delete;
   ~Directory();
 
+  // What the system says of the directory held, whatever its path names by now.
+  Result<FileStatus> status() const;
   File::Handle handle() const { return handle_; }
 
  private:

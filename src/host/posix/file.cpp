@@ -227,6 +227,12 @@ Result<Directory> Directory::open(const std::string& path) {
   return Directory(fd);
 }
 
+Result<FileStatus> Directory::status() const {
+  struct stat info;
+  if (::fstat(descriptor(handle_), &info) != 0) return lastProblem();
+  return posix::statusFrom(info);
+}
+
 Directory::Directory(Directory&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
 
 Directory& Directory::operator=(Directory&& other) noexcept {

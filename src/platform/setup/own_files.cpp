@@ -1,5 +1,7 @@
 #include "platform/setup/own_files.h"
 
+#include <utility>
+
 #include "host/file_system.h"
 
 namespace vx {
@@ -10,10 +12,11 @@ host::Problem unsafe(const std::string& path, const std::string& why) {
   return {host::Failure::Unsafe, path + " " + why};
 }
 
-std::string directoryOf(const std::string& path) {
+// The directory part of `path` and its last name.
+std::pair<std::string, std::string> splitPath(const std::string& path) {
   std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
 // Why a file of this status is not the user's own; empty when it is.
@@ -25,26 +28,24 @@ std::string strangerOf(const host::FileStatus& status) {
 
 }  // namespace
 
-host::Outcome ownDirectoryProblem(const std::string& path) {
-  host::Result<host::FileStatus> status = host::statusOf(path);
-  if (!status) return status.problem();
-  if (status->kind != host::FileKind::Directory) return unsafe(path, "is not a directory");
-  if (std::string why = strangerOf(*status); !why.empty()) return unsafe(path, why);
-  return std::nullopt;
-}
-
 host::Result<host::File> openOwnFile(const std::string& path, host::OpenRules rules) {
-  if (host::Outcome problem = ownDirectoryProblem(directoryOf(path))) return *problem;
-  host::Result<host::FileStatus> named = host::statusOf(path, nullptr, host::Links::Refuse);
+  auto [directoryPath, name] = splitPath(path);
+  host::Result<host::Directory> directory = host::Directory::open(directoryPath);
+  if (!directory) return directory.problem();
+  host::Result<host::FileStatus> held = directory->status();
+  if (!held) return held.problem();
+  if (std::string why = strangerOf(*held); !why.empty()) return unsafe(directoryPath, why);
+  host::Result<host::FileStatus> named = host::statusOf(name, &*directory, host::Links::Refuse);
   if (named && named->kind != host::FileKind::Regular) {
     // A link, a FIFO, a device, a directory: said as what it is before anything is opened.
-    host::Result<host::FileStatus> target = host::statusOf(path);
+    host::Result<host::FileStatus> target = host::statusOf(name, &*directory);
     bool link = !target || !target->stamp.sameFile(named->stamp);
     return unsafe(path, link ? "is a symbolic link" : "is not a regular file");
   }
   rules.noFollow = true;
   rules.regularOnly = true;
-  host::Result<host::File> file = host::File::open(path, rules);
+  rules.from = &*directory;
+  host::Result<host::File> file = host::File::open(name, rules);
   if (!file) {
     if (file.problem().failure == host::Failure::Unsafe) return unsafe(path, "is a symbolic link");
     return file;

@@ -14,12 +14,10 @@ namespace vx {
 // without waiting on a FIFO or a device: whoever could write there could plant lines the run
 // takes as the user's, or a link the user's lines would be written through.
 
-// Nothing when the directory at `path` may hold the user's own files; else why not (Unsafe).
-host::Outcome ownDirectoryProblem(const std::string& path);
-
-// The file at `path` opened by `rules` as one of the user's own, its directory checked first:
-// Unsafe, with the reason, for a link, for anything but a regular file, and for a file of another
-// user or one others may write.
+// The file at `path` opened by `rules` as one of the user's own, found from its directory held
+// open once that is checked, so the check holds for the file opened: Unsafe, with the reason, for
+// a directory or a file of another user or one others may write, for a link, and for anything
+// but a regular file.
 host::Result<host::File> openOwnFile(const std::string& path, host::OpenRules rules);
 
 // All of the file at `path`, when it holds no more than `bound` bytes; else a problem that says so.
