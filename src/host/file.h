@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,6 +102,20 @@ class File {
   explicit File(Handle handle, std::string name = {}) : handle_(handle), name_(std::move(name)) {}
   Handle handle_ = kNone;
   std::string name_;
+};
+
+// While it lives, a write past the file-size limit fails (DiskFull) instead of ending the run,
+// so that what was written in part can be taken back.
+class WritesPastTheSizeLimitFail {
+ public:
+  WritesPastTheSizeLimitFail();
+  ~WritesPastTheSizeLimitFail();
+  WritesPastTheSizeLimitFail(const WritesPastTheSizeLimitFail&) = delete;
+  WritesPastTheSizeLimitFail& operator=(const WritesPastTheSizeLimitFail&) = delete;
+
+ private:
+  struct Held;
+  std::unique_ptr<Held> held_;
 };
 
 // A directory held open, so that the names found from it stay found from it whatever the current

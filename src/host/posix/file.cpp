@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
 #include "host/ending_signal.h"
 #include "host/posix/failure.h"
 #include "host/posix/file_status.h"
+#include "host/signals.h"
 
 namespace vx::host {
 
@@ -216,6 +218,14 @@ std::optional<std::string> File::systemName() const {
 #endif
   return std::nullopt;
 }
+
+// SIGXFSZ's default action ends the program; ignored, the write fails with EFBIG.
+struct WritesPastTheSizeLimitFail::Held {
+  SignalDisposition ignored{SIGXFSZ};
+};
+
+WritesPastTheSizeLimitFail::WritesPastTheSizeLimitFail() : held_(std::make_unique<Held>()) {}
+WritesPastTheSizeLimitFail::~WritesPastTheSizeLimitFail() = default;
 
 Result<Directory> Directory::open(const std::string& path) {
 #ifdef O_PATH

@@ -1,13 +1,11 @@
 #include "platform/terminal/line_history.h"
 
 #include <cerrno>
-#include <csignal>  // the signals named
 #include <cstring>
 #include <string_view>
 
 #include "host/file.h"
 #include "host/file_system.h"
-#include "host/signals.h"
 #include "platform/setup/own_files.h"
 #include "runtime/screen/terminal.h"
 
@@ -158,8 +156,7 @@ void LineHistory::append(const std::string& text) {
     host::File& file = locked->file;
     host::Result<host::FileStatus> before = file.status();
     record = (held->empty() || held->back() == '\n' ? "" : "\n") + text + "\n";
-    // Past the file-size limit the write fails (EFBIG) instead of ending the run.
-    host::SignalDisposition limitReported{SIGXFSZ};
+    host::WritesPastTheSizeLimitFail limitReported;
     problem = file.write(record);
     if (problem && before) file.resize(before->stamp.size);
   }
@@ -178,7 +175,7 @@ void LineHistory::keepNewestInFile(const std::string& held) {
     kept.append(lines[i]).push_back('\n');
   host::Result<host::File> file = host::File::createNew(path_ + ".");
   if (!file) return;
-  host::SignalDisposition limitReported{SIGXFSZ};
+  host::WritesPastTheSizeLimitFail limitReported;
   bool written = !file->write(kept) && !file->sync();
   if (!written || host::replaceByRename(file->name(), path_)) host::remove(file->name());
 }
