@@ -1,18 +1,9 @@
 # The Windows build, included by CMakeLists.txt when the target is Windows (cmake/mingw-w64.cmake):
 # the program, its zip, and the tests that run under wine.
 
-# The program links once every service of the host floor has its Windows form (a windows/ folder
-# or a _windows file in src/host); until then it is built only when asked for by name, and its
-# link errors name the services still missing.
-file(GLOB_RECURSE VX_HOST_WINDOWS_SOURCES CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/src/host/windows/*.cpp ${CMAKE_SOURCE_DIR}/src/host/*_windows.cpp)
 add_executable(vx-dos src/main.cpp)
 target_link_libraries(vx-dos PRIVATE vx_prompt vx_platform)
 set_target_properties(vx-dos PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-if(NOT VX_HOST_WINDOWS_SOURCES)
-  set_target_properties(vx-dos PROPERTIES EXCLUDE_FROM_ALL ON)
-  message(STATUS "vx-dos.exe: not built by default until src/host has its Windows files")
-endif()
 
 # The zip: vx-dos.exe with the sample table beside it (the program fills the user's own table in
 # %APPDATA%\vx-dos from it on first use), a README for Windows users, the licence.
@@ -51,7 +42,6 @@ add_subdirectory(${VX_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCL
 #   a posix/ folder, a *_posix_test.cpp file
 #   a test including a system header, itself or through a header of tests/ (setting file times,
 #     locks, limits, waits for children): the services the host floor gives both systems
-#   the test of a file left out of its floor (VX_WINDOWS_WAITING_FOR_HOST, CMakeLists.txt)
 #   VX_WINDOWS_TESTS_LEFT_OUT below, each with its reason
 include(cmake/system_header_names.cmake)
 file(GLOB_RECURSE VX_TESTS_SOURCES CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}
@@ -59,10 +49,6 @@ file(GLOB_RECURSE VX_TESTS_SOURCES CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR
 list(FILTER VX_TESTS_SOURCES EXCLUDE REGEX "^tests/(probes|end_to_end)/|/posix/|_posix_test\\.cpp$")
 list(FILTER VX_TESTS_SOURCES EXCLUDE REGEX
      "^tests/support/(pty_program|tmux_program|program_run|vterm_screen|fsync_log)\\.cpp$")
-foreach(source IN LISTS VX_WINDOWS_WAITING_FOR_HOST)
-  string(REGEX REPLACE "^src/(.*)\\.cpp$" "tests/\\1_test.cpp" test ${source})
-  list(REMOVE_ITEM VX_TESTS_SOURCES ${test})
-endforeach()
 # A header of tests/ that includes a system header or another such header of tests/ is left out
 # with its tests, and so are those of VX_WAITING_TEST_HEADERS: the C library's setenv, and the
 # helpers over the run's Channels, which open files through the host floor (host/file.h, a service
