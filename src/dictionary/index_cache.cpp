@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "dictionary/compiled_index.h"
@@ -29,8 +30,8 @@ host::Result<host::File> openWithoutFollowing(const std::string& path) {
   return host::File::open(path, rules);
 }
 
-// Index files are named by sixteen hex digits and ".idx"; the files they are written to first
-// add a dot and more after that.
+// Index files are named by sixteen hex digits and ".idx"; the files they are written to first,
+// and those moved aside while mapped, add a dot and more after that.
 enum class CacheFile { Other, Index, Temporary };
 
 CacheFile kindOf(const std::string& name) {
@@ -44,7 +45,11 @@ CacheFile kindOf(const std::string& name) {
   return view[kNameDigits + 4] == '.' ? CacheFile::Temporary : CacheFile::Other;
 }
 
-// A file an index was being written to whose writer is gone: nobody holds its lock.
+bool isAbsolute(const std::string& path) { return std::filesystem::path(path).is_absolute(); }
+
+// A file an index was being written to whose writer is gone, or an index moved aside while runs
+// mapped it: nobody holds its lock. Removing one that a run still maps fails where the system
+// keeps mapped files (Windows), and a later cleaning tries again.
 bool abandoned(const std::string& path) {
   host::Result<host::File> file = openWithoutFollowing(path);
   if (!file) return file.problem().failure == host::Failure::Unsafe;  // no writer ever made this
@@ -71,7 +76,7 @@ bool indexesALiveTable(const std::string& path) {
     read = got && *got == table.size();
   }
   if (!read) return false;
-  if (table.empty() || table[0] != '/') return true;  // a table the system could not name
+  if (!isAbsolute(table)) return true;  // a table the system could not name
   host::Result<host::FileStatus> status = host::statusOf(table);
   return status && status->stamp.device == header.table.device &&
          status->stamp.inode == header.table.inode;
@@ -140,8 +145,7 @@ void IndexCache::clean(const std::string& kept, std::uint64_t bound) const {
 }
 
 std::string tablePathOf(const host::File& file) {
-  if (std::optional<std::string> name = file.systemName(); name && name->front() == '/')
-    return *name;
+  if (std::optional<std::string> name = file.systemName(); name && isAbsolute(*name)) return *name;
   host::Result<host::FileStatus> status = file.status();
   if (!status) return {};
   return std::to_string(status->stamp.device) + ":" + std::to_string(status->stamp.inode);

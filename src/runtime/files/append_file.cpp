@@ -1,11 +1,8 @@
 #include "runtime/files/append_file.h"
 
-#include <csignal>
-
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_format.h"
 #include "runtime/files/file_lock.h"
-#include "runtime/signals_ignored.h"
 #include "state/errors.h"
 
 namespace vx {
@@ -14,14 +11,23 @@ namespace {
 
 constexpr std::uint64_t kEndScan = 128;
 
-host::Outcome writeAt(host::File& file, std::string_view bytes, std::uint64_t offset) {
-  // A write past the file-size limit raises SIGXFSZ, whose default action would end the program
-  // before the file is taken back; ignored, the write fails with EFBIG and the roll-back runs.
-  SignalsIgnored limitReported{SIGXFSZ};
-  return file.writeAt(offset, bytes);
-}
-
 bool isLineEnd(char byte) { return byte == '\r' || byte == '\n'; }
+
+// Where the run of Ctrl+Z that holds the byte at `at` begins: a run left where a mapped file
+// could not be cut back (see cutBack) is one end mark, however far back it begins.
+std::uint64_t startOfMarks(const host::File& file, std::uint64_t at) {
+  char before[kEndScan];
+  while (at > 0) {
+    std::uint64_t from = at > kEndScan ? at - kEndScan : 0;
+    host::Result<std::size_t> got = file.readAt(from, before, static_cast<std::size_t>(at - from));
+    if (!got || *got != at - from) return at;
+    std::size_t marks = 0;
+    while (marks < *got && before[*got - 1 - marks] == kEndOfFileMark) ++marks;
+    at -= marks;
+    if (marks < *got) return at;
+  }
+  return at;
+}
 
 }  // namespace
 
@@ -41,8 +47,16 @@ std::unique_ptr<AppendFile> AppendFile::open(host::File file) {
   if (stop == std::string::npos) stop = window.size();
   std::uint64_t start = from + stop;
   bool startsLine = stop == 0 || isLineEnd(window[stop - 1]);
+  std::string oldTail = window.substr(stop);
+  if (scanFrom == 1 && stop == scanFrom && window[0] == kEndOfFileMark) {
+    start = startOfMarks(file, from);
+    char previous = 0;
+    if (start > 0) file.readAt(start - 1, &previous, 1);
+    startsLine = start == 0 || isLineEnd(previous);
+    oldTail = std::string(static_cast<std::size_t>(from - start), kEndOfFileMark) + window;
+  }
   return std::unique_ptr<AppendFile>(
-      new AppendFile(std::move(file), start, window.substr(stop), startsLine));
+      new AppendFile(std::move(file), start, std::move(oldTail), startsLine));
 }
 
 AppendFile::AppendFile(host::File file, std::uint64_t start, std::string oldTail, bool startsLine)
@@ -73,7 +87,7 @@ void AppendFile::write(std::string_view bytes) {
 host::Outcome AppendFile::writeOut() {
   if (pending_.empty()) return std::nullopt;
   touched_ = true;
-  host::Outcome problem = writeAt(file_, pending_, position_);
+  host::Outcome problem = file_.writeAt(position_, pending_);
   if (!problem) position_ += pending_.size();
   pending_.clear();
   return problem;
@@ -84,15 +98,25 @@ host::Outcome AppendFile::finish() {
   if (position_ == start_) return std::nullopt;
   std::uint64_t oldEnd = start_ + oldTail_.size();
   if (position_ < oldEnd)
-    if (host::Outcome problem = file_.resize(position_)) return problem;
+    if (host::Outcome problem = cutBack(position_)) return problem;
   return file_.sync();
+}
+
+host::Outcome AppendFile::cutBack(std::uint64_t end) {
+  host::Outcome problem = file_.resize(end);
+  if (!problem || problem->failure != host::Failure::InUse) return problem;
+  // A file that a run maps cannot be cut on every system (Windows): Ctrl+Z from the end on hides
+  // the rest from every reader, and the next append writes from the first of them.
+  host::Result<host::FileStatus> status = file_.status();
+  if (!status) return status.problem();
+  if (status->stamp.size <= end) return std::nullopt;
+  return file_.writeAt(end, std::string(status->stamp.size - end, kEndOfFileMark));
 }
 
 void AppendFile::restore() {
   if (touched_) {
-    writeAt(file_, oldTail_, start_);
-    SignalsIgnored limitReported{SIGXFSZ};
-    if (!file_.resize(start_ + oldTail_.size())) file_.sync();
+    file_.writeAt(start_, oldTail_);
+    if (!cutBack(start_ + oldTail_.size())) file_.sync();
   }
   position_ = start_;
   pending_.clear();
