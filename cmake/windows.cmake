@@ -62,12 +62,9 @@ foreach(source IN LISTS VX_WINDOWS_WAITING_FOR_HOST)
   list(REMOVE_ITEM VX_TESTS_SOURCES ${test})
 endforeach()
 # A header of tests/ that includes a system header or another such header of tests/ is left out
-# with its tests, and so are those of VX_WAITING_TEST_HEADERS: the C library's setenv, and the
-# helpers over the run's Channels, which open files through the host floor (host/file.h, a service
-# without its Windows form yet): a dialogue's or a fixture's Session holds them, the reference
-# table reads through them.
-set(VX_WAITING_TEST_HEADERS support/scoped_variable.h support/dialogue.h support/session_fixture.h
-    dictionary/reference_table.h)
+# with its tests, and so are the headers of the helpers left out above, and what includes them.
+set(VX_WAITING_TEST_HEADERS support/pty_program.h support/tmux_program.h support/program_run.h
+    support/vterm_screen.h support/fsync_log.h)
 file(GLOB_RECURSE VX_TESTS_HEADERS RELATIVE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/*.h)
 function(vx_includes_waiting file result)
   list(TRANSFORM VX_WAITING_TEST_HEADERS REPLACE "\\." "\\\\." OUTPUT_VARIABLE names)
@@ -95,16 +92,12 @@ foreach(source IN LISTS VX_TESTS_SOURCES)
     list(REMOVE_ITEM VX_TESTS_SOURCES ${source})
   endif()
 endforeach()
-# Tests whose code reaches a file waiting for the host floor, or a service of the host floor
-# without its Windows form yet: typed text is decoded through the Charset (platform/text/
-# charset.cpp) and its iconv codec; locks, the config file and the WAV file (which the --sound
-# kinds choose) open files through host/file.h. And the scratch HOME and XDG directories of every test process, set with setenv
-# (on Windows: %APPDATA% and %LOCALAPPDATA%, once the host's environment can set them).
+# Tests whose code reaches a file waiting for the host floor: typed text is decoded through the
+# Charset (platform/text/charset.cpp) and its iconv codec. And the test of the word-list scripts,
+# which it runs with python3 through a POSIX shell.
 set(VX_WINDOWS_TESTS_LEFT_OUT
     tests/platform/terminal/key_decoder_test.cpp tests/platform/text/foreign_characters_test.cpp
-    tests/runtime/files/file_lock_test.cpp tests/platform/setup/config_file_test.cpp
-    tests/platform/sound/wav_sink_test.cpp tests/platform/sound/sound_kinds_test.cpp
-    tests/support/scratch_home.cpp)
+    tests/scripts/script_records_test.cpp)
 if(VX_WINDOWS_TESTS_LEFT_OUT)
   list(REMOVE_ITEM VX_TESTS_SOURCES ${VX_WINDOWS_TESTS_LEFT_OUT})
 endif()

@@ -99,7 +99,15 @@ Result<File> File::open(const std::string& path, const OpenRules& rules) {
   HANDLE handle = ::CreateFileW(windows::wideOf(full).c_str(), accessOf(rules), kShareAll,
                                 rules.userAlone ? security.attributes() : nullptr,
                                 rules.createMissing ? OPEN_ALWAYS : OPEN_EXISTING, flags, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return lastProblem();
+  if (handle == INVALID_HANDLE_VALUE) {
+    DWORD error = ::GetLastError();
+    // The system refuses a directory as it refuses a file of another's: the user is told which.
+    DWORD attributes = ::GetFileAttributesW(windows::wideOf(full).c_str());
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return Problem{Failure::AccessDenied, "Is a directory"};
+    return windows::problemOf(error);
+  }
   File file(numberOf(handle));
   if (rules.noFollow && isLink(handle)) return Problem{Failure::Unsafe, "a link at the last name"};
   // A pipe's or a device's name (CON, NUL, COM1 ...) opens as no file on a disk.

@@ -47,4 +47,6 @@ void MappedFile::release() const {
   if (!bytes_.empty()) ::VirtualUnlock(const_cast<char*>(bytes_.data()), bytes_.size());
 }
 
+bool mappingLeavesFilesFree() { return false; }
+
 }  // namespace vx::host
