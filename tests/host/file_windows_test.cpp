@@ -1,7 +1,10 @@
 // What the system's files do differently here: a mapped file is neither replaced nor cut back,
 // and the user's files have their own places.
 
+#include <aclapi.h>
 #include <gtest/gtest.h>
+#include <sddl.h>
+#include <windows.h>
 
 #include <string>
 
@@ -102,6 +105,49 @@ TEST(HostFileWindowsTest, TheSystemNamesAnOpenFileByItsFullPath) {
   EXPECT_EQ(name->substr(1, 2), ":\\");
   EXPECT_EQ(name->substr(name->size() - 6), "\\t.dat");
   EXPECT_TRUE(statusOf(*name)->stamp.sameFile(statusOf(here.pathOf("t.dat"))->stamp));
+}
+
+// Gives the directory at `path` the rules `sddl` (a protected list of access rules).
+void setRules(const std::string& path, const wchar_t* sddl) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1,
+                                                                     &descriptor, nullptr));
+  BOOL present = FALSE, defaulted = FALSE;
+  PACL dacl = nullptr;
+  ::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+  std::wstring name(path.begin(), path.end());
+  EXPECT_EQ(::SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+                                    DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                    nullptr, nullptr, dacl, nullptr),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  ::LocalFree(descriptor);
+}
+
+// The user-only rule reads the directory's access rules: anybody but the user, the system and
+// the administrators allowed to write it makes it a directory others may write.
+TEST(HostFileWindowsTest, TheStatusTellsWhoElseTheRulesLetWrite) {
+  TempDirectory here;
+  ASSERT_FALSE(makePrivateDirectories(here.pathOf("d")));
+  ASSERT_FALSE(statusOf(here.pathOf("d"))->othersMayWrite);
+  // Wine keeps no list of its own: it shows the rules as the file's POSIX mode gives them.
+  struct {
+    const wchar_t* rules;
+    bool othersMayWrite;
+  } cases[] = {
+      {L"D:P(A;OICI;FA;;;OW)(A;OICI;FR;;;BU)", false},
+      {L"D:P(A;OICI;FA;;;OW)(A;OICI;0x2;;;WD)", true},    // anybody may add a file
+      {L"D:P(A;OICI;FA;;;OW)(A;OICIIO;FA;;;WD)", false},  // only for what is made in it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.rules, c.rules + wcslen(c.rules)));
+    setRules(here.pathOf("d"), c.rules);
+    Result<FileStatus> status = statusOf(here.pathOf("d"));
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->othersMayWrite, c.othersMayWrite);
+    EXPECT_TRUE(status->ownedByUser);
+  }
+  setRules(here.pathOf("d"), L"D:P(A;OICI;FA;;;OW)(A;OICI;FR;;;BU)");
+  EXPECT_TRUE(statusOf(here.pathOf("d"))->othersMayReach);
 }
 
 }  // namespace
