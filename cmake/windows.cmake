@@ -12,6 +12,9 @@ if(VX_WINDOWS_WAITING_FOR_HOST)
   message(STATUS "vx-dos.exe: not built by default while files of the floors wait for the host")
 endif()
 
+# The tune plays through winmm's wave output, which every Windows has.
+target_link_libraries(vx_platform PRIVATE winmm)
+
 # The zip: vx-dos.exe with the sample table beside it (the program fills the user's own table in
 # %APPDATA%\vx-dos from it on first use), a README for Windows users, the licence.
 configure_file(packaging/windows/README.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
@@ -113,4 +116,8 @@ target_include_directories(vx-tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(vx-tests PRIVATE vx_prompt vx_platform GTest::gtest GTest::gtest_main)
 target_compile_definitions(vx-tests PRIVATE VX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 # Listed when ctest runs (through wine), so that building needs no wine.
-gtest_discover_tests(vx-tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+# Wine's sound drivers are off: without a sound device (no ALSA configuration) its ALSA driver
+# holds waveOutOpen for seconds and the test process's end for twenty, where Windows says at once
+# that there is no device.
+gtest_discover_tests(vx-tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                     PROPERTIES ENVIRONMENT "WINEDLLOVERRIDES=winealsa.drv,winepulse.drv,wineoss.drv=")
