@@ -15,8 +15,10 @@
 #include "platform/setup/host_options.h"
 #include "platform/shell/system_shell.h"
 #include "platform/sound/sound_choice.h"
+#include "platform/terminal/host_names.h"
 #include "platform/terminal/host_terminal.h"
 #include "platform/terminal/line_history.h"
+#include "platform/terminal/name_completion.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/text/locale_text.h"
 #include "prompt/run_program.h"
@@ -109,10 +111,13 @@ std::optional<int> finishScreen(vx::Console& console, vx::ScreenOutput& screen, 
 
 // The exit status; a run ended by a signal ends the program by that signal.
 int runDialogue(vx::Charset& charset, vx::Clock& clock, vx::ToneSink& sink,
-                const std::string& dataDirectory, vx::LineHistory* history, int& endedBySignal) {
-  vx::HostTerminal host = vx::openHostTerminal(charset, history);
-  vx::Console console(*host.terminal);
+                const std::string& dataDirectory, vx::LineHistory* history, bool complete,
+                int& endedBySignal) {
   vx::LocaleText localeText(charset.foreignCharacters());
+  vx::HostNames names(localeText, vx::kHostShellSyntax);
+  vx::NameCompleter completer(names, vx::kHostShellSyntax);
+  vx::HostTerminal host = vx::openHostTerminal(charset, history, complete ? &completer : nullptr);
+  vx::Console console(*host.terminal);
   vx::Channels files([&localeText](const vx::Big5Text& name) { return localeText.fromBig5(name); });
   vx::SystemShell shell(localeText);
   vx::MusicPlayer music(sink);
@@ -175,7 +180,7 @@ int main(int argc, char** argv) {
     try {
       int endedBySignal = 0;
       int status = runDialogue(charset, clock, *sink, data.directory, history ? &*history : nullptr,
-                               endedBySignal);
+                               options.complete, endedBySignal);
       if (endedBySignal) vx::endBySignal(endedBySignal);
       return status;
     } catch (const std::bad_alloc&) {

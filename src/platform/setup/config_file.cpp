@@ -25,9 +25,9 @@ std::string apply(std::string_view name, std::string_view value, HostOptions& op
     options.sound = value;
   } else if (name == "data") {
     options.data = value;
-  } else if (name == "history") {
-    if (value != "on" && value != "off") return "history is on or off, not " + std::string(value);
-    options.history = value == "on";
+  } else if (name == "history" || name == "complete") {
+    if (value != "on" && value != "off") return named + " is on or off, not " + std::string(value);
+    (name == "history" ? options.history : options.complete) = value == "on";
   } else {
     return "unknown option " + named;
   }

@@ -9,8 +9,8 @@
 namespace vx {
 
 // The options the user keeps in the config file: a line `name = value` for each long option
-// (charset, sound, data, and history with on or off), blanks around either allowed; a line whose
-// first character past its blanks is "#" is a comment, and a blank line says nothing.
+// (charset, sound, data, and history or complete with on or off), blanks around either allowed; a
+// line whose first character past its blanks is "#" is a comment, and a blank line says nothing.
 
 // `text`'s options over `options`. Nothing when a line is not understood; `problem` then says
 // which line and what is wrong with it, as "LINE: what".

@@ -16,6 +16,11 @@ const char* const kHelp =
     "  --sound MODE    the tune: auto (the sound device, else silence), off, or FILE.wav to write\n"
     "  --data DIR      read and teach the word table vx.dat (with vx.ph) in DIR\n"
     "  --history       Up and Down walk the lines typed before, also in earlier runs\n"
+    "  --complete      Tab completes the word before the cursor: a file or directory name (also\n"
+    "                  after / and ~/), and the first word also a command on PATH; a second Tab\n"
+    "                  lists the names when there are several (default: Tab types blanks up to\n"
+    "                  the next multiple of 8 bytes, as the DOS editor did)\n"
+    "  --no-complete   Tab types blanks, whatever the config file says\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
@@ -26,7 +31,8 @@ const char* const kHelp =
     "                  the installed sample in share/vx-dos/sample\n"
     "  config          $XDG_CONFIG_HOME/vx-dos/config (~/.config/vx-dos/config): a line\n"
     "                  name = value for each long option (charset, sound, data, and history\n"
-    "                  = on or off); a line beginning with # is a comment; the command line\n"
+    "                  or complete = on or off); a line beginning with # is a comment; the command "
+    "line\n"
     "                  wins over it\n"
     "  history         $XDG_STATE_HOME/vx-dos/history (~/.local/state/vx-dos/history): the\n"
     "                  newest 1000 lines typed, kept with --history or history = on\n"
@@ -84,6 +90,8 @@ HostOptions parseHostOptions(int argc, char** argv, HostOptions options) {
       options.version = true;
     } else if (arg == "--history") {
       options.history = true;
+    } else if (arg == "--complete" || arg == "--no-complete") {
+      options.complete = arg == "--complete";
     } else if (auto charset = valueOf("--charset")) {
       options.charset = nonEmpty("--charset", *charset);
     } else if (auto sound = valueOf("--sound")) {

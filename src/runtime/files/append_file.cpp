@@ -1,5 +1,7 @@
 #include "runtime/files/append_file.h"
 
+#include <algorithm>
+
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_format.h"
 #include "runtime/files/file_lock.h"
@@ -10,11 +12,13 @@ namespace vx {
 namespace {
 
 constexpr std::uint64_t kEndScan = 128;
+// Where the data before the write start ends in line feeds, the byte before them tells whether
+// it ends a line for the reader; when it lies further back than this, a line end is written.
+constexpr std::uint64_t kLineEndScan = 128;
 
 bool isLineEnd(char byte) { return byte == '\r' || byte == '\n'; }
 
-// Where the run of Ctrl+Z that holds the byte at `at` begins: a run left where a mapped file
-// could not be cut back (see cutBack) is one end mark, however far back it begins.
+// Where the run of Ctrl+Z that ends just before `at` begins.
 std::uint64_t startOfMarks(const host::File& file, std::uint64_t at) {
   char before[kEndScan];
   while (at > 0) {
@@ -29,6 +33,31 @@ std::uint64_t startOfMarks(const host::File& file, std::uint64_t at) {
   return at;
 }
 
+// Whether a field read after `before` starts afresh: the reader drops a line feed inside a field
+// and ends one at a carriage return, so a line ended by a line feed alone (what `echo k,v >>`
+// leaves) runs on into whatever follows. `atFileStart`: nothing comes before `before`.
+bool endsAField(std::string_view before, bool atFileStart) {
+  std::size_t last = before.find_last_not_of('\n');
+  return last == std::string_view::npos ? atFileStart : before[last] == '\r';
+}
+
+// Whether the first `bytes` of the file hold a Ctrl+Z: the reader stops there, so nothing after
+// it is ever read.
+host::Result<bool> holdsEndMark(const host::File& file, std::uint64_t bytes) {
+  constexpr std::size_t kChunk = std::size_t{64} << 10;
+  std::string chunk(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, bytes)), '\0');
+  for (std::uint64_t at = 0; at < bytes;) {
+    std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, bytes - at));
+    host::Result<std::size_t> got = file.readAt(at, chunk.data(), wanted);
+    if (!got) return got.problem();
+    if (*got == 0) break;
+    if (std::string_view(chunk.data(), *got).find(kEndOfFileMark) != std::string_view::npos)
+      return true;
+    at += *got;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<AppendFile> AppendFile::open(host::File file) {
@@ -36,27 +65,42 @@ std::unique_ptr<AppendFile> AppendFile::open(host::File file) {
   lockWholeFile(file, host::LockKind::Exclusive);
   host::Result<host::FileStatus> status = file.status();
   std::uint64_t size = status ? status->stamp.size : 0;
-  // One byte more than the scanned end, to know whether the data before the start ends a line.
-  std::uint64_t from = size > kEndScan ? size - kEndScan - 1 : 0;
+  // Bytes before the scanned end too, to know whether the data before the start ends a line.
+  std::uint64_t from = size > kEndScan + kLineEndScan ? size - kEndScan - kLineEndScan : 0;
   std::string window(static_cast<std::size_t>(size - from), '\0');
   host::Result<std::size_t> got = file.readAt(from, window.data(), window.size());
   if (!got) raiseError(transferErrorOf(got.problem().failure));
   window.resize(*got);
-  std::size_t scanFrom = size > kEndScan ? 1 : 0;
+  std::size_t scanFrom = std::min(
+      static_cast<std::size_t>(size > kEndScan ? size - kEndScan - from : 0), window.size());
   std::size_t stop = window.find(kEndOfFileMark, scanFrom);
   if (stop == std::string::npos) stop = window.size();
-  std::uint64_t start = from + stop;
-  bool startsLine = stop == 0 || isLineEnd(window[stop - 1]);
-  std::string oldTail = window.substr(stop);
-  if (scanFrom == 1 && stop == scanFrom && window[0] == kEndOfFileMark) {
-    start = startOfMarks(file, from);
-    char previous = 0;
-    if (start > 0) file.readAt(start - 1, &previous, 1);
-    startsLine = start == 0 || isLineEnd(previous);
-    oldTail = std::string(static_cast<std::size_t>(from - start), kEndOfFileMark) + window;
+  // A run of Ctrl+Z that reaches the scanned bytes is one end mark however far back it begins
+  // (a file that could not be cut back ends so, see cutBack): the write starts at its first.
+  if (stop < window.size()) {
+    while (stop > 0 && window[stop - 1] == kEndOfFileMark) --stop;
+    if (stop == 0 && from > 0) {
+      std::uint64_t first = startOfMarks(file, from);
+      std::uint64_t earlier = first > kLineEndScan ? first - kLineEndScan : 0;
+      std::string before(static_cast<std::size_t>(from - earlier), '\0');
+      got = file.readAt(earlier, before.data(), before.size());
+      if (!got) raiseError(transferErrorOf(got.problem().failure));
+      if (*got == before.size()) {
+        window = before + window;
+        stop = static_cast<std::size_t>(first - earlier);
+        from = earlier;
+      }
+    }
   }
-  return std::unique_ptr<AppendFile>(
-      new AppendFile(std::move(file), start, std::move(oldTail), startsLine));
+  host::Result<bool> hiddenBefore = holdsEndMark(file, from);
+  if (!hiddenBefore) raiseError(transferErrorOf(hiddenBefore.problem().failure));
+  std::uint64_t start = from + stop;
+  bool startsLine = endsAField(std::string_view(window).substr(0, stop), from == 0);
+  auto append = std::unique_ptr<AppendFile>(
+      new AppendFile(std::move(file), start, window.substr(stop), startsLine));
+  append->hidden_ = *hiddenBefore || window.find(kEndOfFileMark) < stop;
+  append->afterLineFeed_ = stop > 0 && window[stop - 1] == '\n';
+  return append;
 }
 
 AppendFile::AppendFile(host::File file, std::uint64_t start, std::string oldTail, bool startsLine)
@@ -71,6 +115,12 @@ AppendFile::~AppendFile() {
   if (finish()) restore();
 }
 
+void AppendFile::startLine() {
+  if (startsLine_) return;
+  // The reader drops a carriage return right after a line feed: the next one ends the line.
+  write(afterLineFeed_ ? "\r\r\n" : "\r\n");
+}
+
 void AppendFile::write(std::string_view bytes) {
   for (char byte : bytes) {
     if (byte == '\r')
@@ -78,7 +128,10 @@ void AppendFile::write(std::string_view bytes) {
     else if (static_cast<unsigned char>(byte) >= 0x20)
       ++column_;
   }
-  if (!bytes.empty()) startsLine_ = isLineEnd(bytes.back());
+  if (!bytes.empty()) {
+    startsLine_ = isLineEnd(bytes.back());
+    afterLineFeed_ = bytes.back() == '\n';
+  }
   pending_ += bytes;
   if (pending_.size() >= kFileBufferSize)
     if (host::Outcome problem = writeOut()) fail(*problem);
@@ -115,6 +168,8 @@ host::Outcome AppendFile::cutBack(std::uint64_t end) {
 
 void AppendFile::restore() {
   if (touched_) {
+    // A write past the file-size limit fails (the host keeps SIGXFSZ from ending the run), and
+    // the file is taken back.
     file_.writeAt(start_, oldTail_);
     if (!cutBack(start_ + oldTail_.size())) file_.sync();
   }

@@ -16,13 +16,14 @@ TEST(ConfigFile, EachLineSetsTheOptionOfItsName) {
   std::string problem;
   auto options = applyConfigText(
       "# the user's own\n\n  charset = BIG5\nsound=off\n\tdata =  /home/u/words  \n"
-      "history = on\r\n  # history = off\n",
+      "history = on\r\n  # history = off\ncomplete = on\n",
       HostOptions{}, problem);
   ASSERT_TRUE(options) << problem;
   EXPECT_EQ(options->charset, "BIG5");
   EXPECT_EQ(options->sound, "off");
   EXPECT_EQ(options->data, "/home/u/words");
   EXPECT_TRUE(options->history);
+  EXPECT_TRUE(options->complete);
   HostOptions on;
   on.history = true;
   EXPECT_FALSE(applyConfigText("history = off", on, problem)->history);
@@ -33,6 +34,7 @@ TEST(ConfigFile, ALineNotUnderstoodIsNamedWithWhatIsWrong) {
   const std::pair<const char*, const char*> cases[] = {
       {"colour = 11", "1: unknown option colour"},
       {"sound = off\nhistory = yes", "2: history is on or off, not yes"},
+      {"complete = tab", "1: complete is on or off, not tab"},
       {"# a comment\ndata =", "2: option data needs a value"},
       {"charset UTF-8", "1: not a line of the form name = value"},
       {"= UTF-8", "1: no option name before ="},
