@@ -226,5 +226,24 @@ TEST(HostFileTest, ARenameReplacesAndALinkKeepsWhatIsThere) {
   EXPECT_EQ(gone->failure, Failure::NotFound);
 }
 
+// A directory held open keeps finding its names whatever the current directory becomes.
+TEST(HostFileTest, NamesAreFoundFromADirectoryHeldOpen) {
+  TempDirectory here;
+  std::filesystem::create_directory(here.pathOf("data"));
+  here.write("data/vx.dat", "table");
+  Result<Directory> data = Directory::open(here.pathOf("data"));
+  ASSERT_TRUE(data);
+  OpenRules rules;
+  rules.from = &*data;
+  Result<File> table = File::open("vx.dat", rules);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(*table->readAll(), "table");
+  Result<FileStatus> status = statusOf("vx.dat", &*data);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->stamp.sameFile(table->status()->stamp));
+  EXPECT_EQ(statusOf("none", &*data).problem().failure, Failure::NotFound);
+  EXPECT_FALSE(Directory::open(here.pathOf("none")));
+}
+
 }  // namespace
 }  // namespace vx::host

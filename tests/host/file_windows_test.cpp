@@ -12,6 +12,7 @@
 #include "host/file.h"
 #include "host/file_map.h"
 #include "host/file_system.h"
+#include "host/library.h"
 #include "support/temp_directory.h"
 
 namespace vx::host {
@@ -105,6 +106,15 @@ TEST(HostFileWindowsTest, TheSystemNamesAnOpenFileByItsFullPath) {
   EXPECT_EQ(name->substr(1, 2), ":\\");
   EXPECT_EQ(name->substr(name->size() - 6), "\\t.dat");
   EXPECT_TRUE(statusOf(*name)->stamp.sameFile(statusOf(here.pathOf("t.dat"))->stamp));
+}
+
+TEST(HostFileWindowsTest, ALibraryOfTheSystemLoadsAndGivesItsSymbols) {
+  std::optional<Library> winmm = Library::load("winmm.dll");
+  ASSERT_TRUE(winmm);
+  EXPECT_NE(winmm->symbol("waveOutOpen"), nullptr);
+  EXPECT_EQ(winmm->symbol("vxNoSuchSymbol"), nullptr);
+  winmm->unload();
+  EXPECT_FALSE(Library::load("vx-no-such-library.dll"));
 }
 
 // Gives the directory at `path` the rules `sddl` (a protected list of access rules).
