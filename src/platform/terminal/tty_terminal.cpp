@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/terminal/line_editor.h"
+#include "runtime/notices.h"
 #include "runtime/screen/screen_model.h"
 #include "state/errors.h"
 
@@ -187,7 +188,13 @@ TypedLine TtyTerminal::readLine(int column) {
       if (outcome == LineEditor::Outcome::Accepted || outcome == LineEditor::Outcome::Broken) {
         renderer.draw(editor.text(), editor.cursor(), beep);
         renderer.finish();
-        if (history_ && outcome == LineEditor::Outcome::Accepted) history_->add(editor.text());
+        if (history_ && outcome == LineEditor::Outcome::Accepted)
+          if (std::optional<std::string> notice = history_->add(editor.text())) {
+            // The line for the user starts a row of its own, not behind the typed line.
+            screen_.writeControl("\r\n");
+            screen_.flush();
+            notify(*notice);
+          }
         auto end = outcome == LineEditor::Outcome::Accepted ? TypedLine::End::Enter
                                                             : TypedLine::End::Break;
         return {end, editor.text(), true};
