@@ -100,11 +100,12 @@ foreach(source IN LISTS VX_TESTS_SOURCES)
   endif()
 endforeach()
 # Tests whose code reaches a file waiting for the host floor: typed text is decoded through the
-# Charset (platform/text/charset.cpp) and its iconv codec. And the test of the word-list scripts,
+# Charset (platform/text/charset.cpp) and its iconv codec, the host's names through LocaleText
+# (platform/text/locale_text.cpp). And the test of the word-list scripts,
 # which it runs with python3 through a POSIX shell.
 set(VX_WINDOWS_TESTS_LEFT_OUT
     tests/platform/terminal/key_decoder_test.cpp tests/platform/text/foreign_characters_test.cpp
-    tests/scripts/script_records_test.cpp)
+    tests/scripts/script_records_test.cpp tests/platform/terminal/host_names_test.cpp)
 if(VX_WINDOWS_TESTS_LEFT_OUT)
   list(REMOVE_ITEM VX_TESTS_SOURCES ${VX_WINDOWS_TESTS_LEFT_OUT})
 endif()

@@ -29,24 +29,6 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
-// A write past the file-size limit raises SIGXFSZ, whose default action would end the program
-// before the caller could take the file back; ignored for the call, the write fails with EFBIG.
-class SizeLimitSignalIgnored {
- public:
-  SizeLimitSignalIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, &previous_);
-  }
-  ~SizeLimitSignalIgnored() { ::sigaction(SIGXFSZ, &previous_, nullptr); }
-  SizeLimitSignalIgnored(const SizeLimitSignalIgnored&) = delete;
-  SizeLimitSignalIgnored& operator=(const SizeLimitSignalIgnored&) = delete;
-
- private:
-  struct sigaction previous_ {};
-};
-
 int flagsOf(const OpenRules& rules) {
   int flags = O_CLOEXEC;
   switch (rules.access) {
@@ -150,7 +132,6 @@ Result<std::string> File::readAll() const {
 }
 
 Outcome File::writeAt(std::uint64_t at, std::string_view bytes) {
-  SizeLimitSignalIgnored limitReported;
   while (!bytes.empty()) {
     ssize_t put = ::pwrite(descriptor(handle_), bytes.data(), bytes.size(), static_cast<off_t>(at));
     if (put < 0 && errno == EINTR) continue;
@@ -162,7 +143,6 @@ Outcome File::writeAt(std::uint64_t at, std::string_view bytes) {
 }
 
 Outcome File::write(std::string_view bytes) {
-  SizeLimitSignalIgnored limitReported;
   while (!bytes.empty()) {
     ssize_t put = ::write(descriptor(handle_), bytes.data(), bytes.size());
     if (put < 0 && errno == EINTR) continue;
@@ -174,7 +154,6 @@ Outcome File::write(std::string_view bytes) {
 }
 
 Outcome File::resize(std::uint64_t size) {
-  SizeLimitSignalIgnored limitReported;
   if (::ftruncate(descriptor(handle_), static_cast<off_t>(size)) != 0) return lastProblem();
   return std::nullopt;
 }

@@ -26,6 +26,7 @@ bool absolute(const std::string& path) { return std::filesystem::path(wideOf(pat
 
 std::optional<std::string> environmentVariable(const char* name) {
   std::wstring wide = wideOf(name);
+  ::SetLastError(ERROR_SUCCESS);  // an empty value leaves no error of its own
   DWORD length = ::GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
   if (length == 0) {
     if (::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;

@@ -282,15 +282,24 @@ std::optional<std::string> File::systemName() const {
   return windows::pathOfHandle(handleOf(handle_));
 }
 
+// A write past a file-size limit is no signal on this system: it fails as every failed write does.
+struct WritesPastTheSizeLimitFail::Held {};
+
+WritesPastTheSizeLimitFail::WritesPastTheSizeLimitFail() = default;
+WritesPastTheSizeLimitFail::~WritesPastTheSizeLimitFail() = default;
+
 Result<Directory> Directory::open(const std::string& path) {
   // Opened without letting others rename or remove it, so that its path names it while it is
   // held: names found from it are found by that path.
-  HANDLE handle = ::CreateFileW(windows::wideOf(path).c_str(), FILE_LIST_DIRECTORY,
+  HANDLE handle = ::CreateFileW(windows::wideOf(path).c_str(),
+                                FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return lastProblem();
   return Directory(numberOf(handle));
 }
+
+Result<FileStatus> Directory::status() const { return windows::statusOf(handleOf(handle_)); }
 
 Directory::Directory(Directory&& other) noexcept : handle_(other.handle_) {
   other.handle_ = numberOf(INVALID_HANDLE_VALUE);

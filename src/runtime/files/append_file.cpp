@@ -140,6 +140,7 @@ void AppendFile::write(std::string_view bytes) {
 host::Outcome AppendFile::writeOut() {
   if (pending_.empty()) return std::nullopt;
   touched_ = true;
+  host::WritesPastTheSizeLimitFail limitReported;
   host::Outcome problem = file_.writeAt(position_, pending_);
   if (!problem) position_ += pending_.size();
   pending_.clear();
@@ -168,8 +169,7 @@ host::Outcome AppendFile::cutBack(std::uint64_t end) {
 
 void AppendFile::restore() {
   if (touched_) {
-    // A write past the file-size limit fails (the host keeps SIGXFSZ from ending the run), and
-    // the file is taken back.
+    host::WritesPastTheSizeLimitFail limitReported;
     file_.writeAt(start_, oldTail_);
     if (!cutBack(start_ + oldTail_.size())) file_.sync();
   }
