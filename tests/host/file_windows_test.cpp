@@ -13,6 +13,7 @@
 #include "host/file_map.h"
 #include "host/file_system.h"
 #include "host/library.h"
+#include "support/access_rules_windows.h"
 #include "support/temp_directory.h"
 
 namespace vx::host {
@@ -117,22 +118,6 @@ TEST(HostFileWindowsTest, ALibraryOfTheSystemLoadsAndGivesItsSymbols) {
   EXPECT_FALSE(Library::load("vx-no-such-library.dll"));
 }
 
-// Gives the directory at `path` the rules `sddl` (a protected list of access rules).
-void setRules(const std::string& path, const wchar_t* sddl) {
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1,
-                                                                     &descriptor, nullptr));
-  BOOL present = FALSE, defaulted = FALSE;
-  PACL dacl = nullptr;
-  ::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
-  std::wstring name(path.begin(), path.end());
-  EXPECT_EQ(::SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
-                                    DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                    nullptr, nullptr, dacl, nullptr),
-            static_cast<DWORD>(ERROR_SUCCESS));
-  ::LocalFree(descriptor);
-}
-
 // The user-only rule reads the directory's access rules: anybody but the user, the system and
 // the administrators allowed to write it makes it a directory others may write.
 TEST(HostFileWindowsTest, TheStatusTellsWhoElseTheRulesLetWrite) {
@@ -150,13 +135,13 @@ TEST(HostFileWindowsTest, TheStatusTellsWhoElseTheRulesLetWrite) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.rules, c.rules + wcslen(c.rules)));
-    setRules(here.pathOf("d"), c.rules);
+    ASSERT_TRUE(testing::setAccessRules(here.pathOf("d"), c.rules));
     Result<FileStatus> status = statusOf(here.pathOf("d"));
     ASSERT_TRUE(status);
     EXPECT_EQ(status->othersMayWrite, c.othersMayWrite);
     EXPECT_TRUE(status->ownedByUser);
   }
-  setRules(here.pathOf("d"), L"D:P(A;OICI;FA;;;OW)(A;OICI;FR;;;BU)");
+  testing::setAccessRules(here.pathOf("d"), L"D:P(A;OICI;FA;;;OW)(A;OICI;FR;;;BU)");
   EXPECT_TRUE(statusOf(here.pathOf("d"))->othersMayReach);
 }
 

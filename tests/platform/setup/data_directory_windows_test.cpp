@@ -10,6 +10,8 @@
 #include "host/environment.h"
 #include "host/file_system.h"
 #include "platform/setup/data_directory.h"
+#include "platform/setup/own_files.h"
+#include "support/access_rules_windows.h"
 #include "support/current_directory.h"
 
 namespace vx {
@@ -46,6 +48,28 @@ TEST(DataDirectoryWindowsTest, TheUsersOwnIsMadeFromTheSampleForTheUserAlone) {
     EXPECT_FALSE(status->othersMayWrite);
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(user), {}), 2);
+}
+
+// The config and the history are used only from a directory nobody else may write, and only as
+// files nobody else may write.
+TEST(DataDirectoryWindowsTest, TheUsersOwnFilesAreRefusedWhereOthersMayWrite) {
+  testing::TempDirectory root;
+  std::string directory = root.pathOf("vx-dos");
+  ASSERT_FALSE(host::makePrivateDirectories(directory));
+  root.write("vx-dos/config", "sound = off\n");
+  host::OpenRules rules;
+  EXPECT_TRUE(openOwnFile(directory + "/config", rules));
+  ASSERT_TRUE(testing::setAccessRules(directory + "/config", L"D:P(A;;FA;;;OW)(A;;FW;;;WD)"));
+  host::Result<host::File> file = openOwnFile(directory + "/config", rules);
+  ASSERT_FALSE(file);
+  EXPECT_EQ(file.problem().failure, host::Failure::Unsafe);
+  ASSERT_TRUE(testing::setAccessRules(directory + "/config", L"D:P(A;;FA;;;OW)"));
+  EXPECT_TRUE(openOwnFile(directory + "/config", rules));
+  ASSERT_TRUE(testing::setAccessRules(directory, L"D:P(A;OICI;FA;;;OW)(A;;0x2;;;WD)"));
+  file = openOwnFile(directory + "/config", rules);
+  ASSERT_FALSE(file);
+  EXPECT_EQ(file.problem().failure, host::Failure::Unsafe);
+  EXPECT_NE(file.problem().reason.find(directory), std::string::npos) << file.problem().reason;
 }
 
 }  // namespace
