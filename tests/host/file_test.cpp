@@ -12,6 +12,7 @@
 #include "host/ending_signal.h"
 #include "host/file_map.h"
 #include "host/file_system.h"
+#include "support/current_directory.h"
 #include "support/temp_directory.h"
 
 namespace vx::host {
@@ -182,6 +183,11 @@ TEST(HostFileTest, APrivateDirectoryIsTheUsersAlone) {
   }
   ASSERT_FALSE(makePrivateDirectoriesAbove(here.pathOf("c/file")));
   EXPECT_EQ(statusOf(here.pathOf("c"))->kind, FileKind::Directory);
+  {
+    testing::CurrentDirectory inside(here.path());
+    ASSERT_FALSE(makePrivateDirectories("e/f"));
+  }
+  EXPECT_EQ(statusOf(here.pathOf("e/f"))->kind, FileKind::Directory);
   here.write("plain", "");
   Outcome blocked = makePrivateDirectories(here.pathOf("plain/d"));
   ASSERT_TRUE(blocked);

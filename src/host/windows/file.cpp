@@ -93,11 +93,12 @@ std::string randomName(std::size_t length) {
 
 Result<File> File::open(const std::string& path, const OpenRules& rules) {
   std::string full = rules.from ? windows::pathIn(*rules.from, path) : path;
-  windows::PrivateSecurity security;
+  std::optional<windows::PrivateSecurity> security;
+  if (rules.userAlone) security.emplace();
   DWORD flags = FILE_ATTRIBUTE_NORMAL;
   if (rules.noFollow) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
   HANDLE handle = ::CreateFileW(windows::wideOf(full).c_str(), accessOf(rules), kShareAll,
-                                rules.userAlone ? security.attributes() : nullptr,
+                                security ? security->attributes() : nullptr,
                                 rules.createMissing ? OPEN_ALWAYS : OPEN_EXISTING, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     DWORD error = ::GetLastError();

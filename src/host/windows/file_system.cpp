@@ -105,17 +105,21 @@ Result<std::vector<std::string>> entriesOf(const std::string& path) {
 
 Outcome makePrivateDirectories(const std::string& path) {
   windows::PrivateSecurity security;
-  // The parts start after the drive (C:\) or the share (\\server\share\).
-  std::size_t first = path.find_first_of("\\/");
+  // The root (C:\, \\server\share\ or \) is there already, and is never made.
+  auto separatorFrom = [&](std::size_t at) { return path.find_first_of("\\/", at); };
+  std::size_t root = 0;
   if (path.rfind("\\\\", 0) == 0 || path.rfind("//", 0) == 0) {
-    first = path.find_first_of("\\/", 2);
-    if (first != std::string::npos) first = path.find_first_of("\\/", first + 1);
+    std::size_t server = separatorFrom(2);
+    root = server == std::string::npos ? path.size() : separatorFrom(server + 1);
+    if (root == std::string::npos) root = path.size();
+  } else if (path.size() >= 2 && path[1] == ':') {
+    root = path.size() > 2 && separatorFrom(2) == 2 ? 3 : 2;
+  } else if (separatorFrom(0) == 0) {
+    root = 1;
   }
-  for (std::size_t separator = first == std::string::npos ? first
-                                                          : path.find_first_of("\\/", first + 1);
-       ; separator = path.find_first_of("\\/", separator + 1)) {
+  for (std::size_t separator = separatorFrom(root);; separator = separatorFrom(separator + 1)) {
     std::string part = path.substr(0, separator);
-    if (!part.empty() && part.back() != ':') {
+    if (part.size() > root) {
       DWORD attributes = ::GetFileAttributesW(wideOf(part).c_str());
       if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
