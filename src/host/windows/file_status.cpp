@@ -86,7 +86,10 @@ constexpr ACCESS_MASK kWriting = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE
 
 // Who else than the user may write, or use at all, the object of this security.
 void readAccess(PSID owner, PACL dacl, FileStatus& status) {
-  status.ownedByUser = owner && isUser(owner);
+  // What the administrators or the system own is no stranger's: they can do anything on the
+  // machine anyway, and what the user made while elevated belongs to the administrators.
+  status.ownedByUser = owner && (isUser(owner) || ::IsWellKnownSid(owner, WinLocalSystemSid) ||
+                                 ::IsWellKnownSid(owner, WinBuiltinAdministratorsSid));
   if (!dacl) {  // no list at all lets everybody do everything
     status.othersMayWrite = status.othersMayReach = true;
     return;
