@@ -5,6 +5,9 @@ add_executable(vx-dos src/main.cpp)
 target_link_libraries(vx-dos PRIVATE vx_prompt vx_platform)
 set_target_properties(vx-dos PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
+# The tune plays through winmm's wave output, which every Windows has.
+target_link_libraries(vx_platform PRIVATE winmm)
+
 # The zip: vx-dos.exe with the sample table beside it (the program fills the user's own table in
 # %APPDATA%\vx-dos from it on first use), a README for Windows users, the licence.
 configure_file(packaging/windows/README.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
@@ -50,12 +53,9 @@ list(FILTER VX_TESTS_SOURCES EXCLUDE REGEX "^tests/(probes|end_to_end)/|/posix/|
 list(FILTER VX_TESTS_SOURCES EXCLUDE REGEX
      "^tests/support/(pty_program|tmux_program|program_run|vterm_screen|fsync_log)\\.cpp$")
 # A header of tests/ that includes a system header or another such header of tests/ is left out
-# with its tests, and so are those of VX_WAITING_TEST_HEADERS: the C library's setenv, and the
-# helpers over the run's Channels, which open files through the host floor (host/file.h, a service
-# without its Windows form yet): a dialogue's or a fixture's Session holds them, the reference
-# table reads through them.
-set(VX_WAITING_TEST_HEADERS support/scoped_variable.h support/dialogue.h support/session_fixture.h
-    dictionary/reference_table.h)
+# with its tests, and so are the headers of the helpers left out above, and what includes them.
+set(VX_WAITING_TEST_HEADERS support/pty_program.h support/tmux_program.h support/program_run.h
+    support/vterm_screen.h support/fsync_log.h)
 file(GLOB_RECURSE VX_TESTS_HEADERS RELATIVE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/*.h)
 function(vx_includes_waiting file result)
   list(TRANSFORM VX_WAITING_TEST_HEADERS REPLACE "\\." "\\\\." OUTPUT_VARIABLE names)
@@ -77,21 +77,19 @@ while(grown)
     endif()
   endforeach()
 endwhile()
+# A test named for this system (a windows/ folder, a _windows_test.cpp file) may include its
+# headers.
 foreach(source IN LISTS VX_TESTS_SOURCES)
+  if(source MATCHES "/windows/|_windows_test\\.cpp$")
+    continue()
+  endif()
   vx_includes_waiting(${CMAKE_SOURCE_DIR}/${source} includes)
-  # The tests of the Windows forms include the system's headers as those forms do.
-  if(includes AND NOT source MATCHES "/windows/|_windows_test\\.cpp$")
+  if(includes)
     list(REMOVE_ITEM VX_TESTS_SOURCES ${source})
   endif()
 endforeach()
-# Tests whose code reaches a service of the host floor without its Windows form yet: locks, the
-# config file and the WAV file (which the --sound kinds choose) open files through host/file.h.
-# And the scratch HOME and XDG directories of every test process, set with setenv (on Windows:
-# %APPDATA% and %LOCALAPPDATA%, once the host's environment can set them).
-set(VX_WINDOWS_TESTS_LEFT_OUT
-    tests/runtime/files/file_lock_test.cpp tests/platform/setup/config_file_test.cpp
-    tests/platform/sound/wav_sink_test.cpp tests/platform/sound/sound_kinds_test.cpp
-    tests/support/scratch_home.cpp)
+# The test of the word-list scripts, which it runs with python3 through a POSIX shell.
+set(VX_WINDOWS_TESTS_LEFT_OUT tests/scripts/script_records_test.cpp)
 if(VX_WINDOWS_TESTS_LEFT_OUT)
   list(REMOVE_ITEM VX_TESTS_SOURCES ${VX_WINDOWS_TESTS_LEFT_OUT})
 endif()
@@ -103,4 +101,8 @@ target_include_directories(vx-tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(vx-tests PRIVATE vx_prompt vx_platform GTest::gtest GTest::gtest_main)
 target_compile_definitions(vx-tests PRIVATE VX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 # Listed when ctest runs (through wine), so that building needs no wine.
-gtest_discover_tests(vx-tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+# Wine's sound drivers are off: without a sound device (no ALSA configuration) its ALSA driver
+# holds waveOutOpen for seconds and the test process's end for twenty, where Windows says at once
+# that there is no device.
+gtest_discover_tests(vx-tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                     PROPERTIES ENVIRONMENT "WINEDLLOVERRIDES=winealsa.drv,winepulse.drv,wineoss.drv=")

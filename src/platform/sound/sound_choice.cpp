@@ -1,8 +1,8 @@
 #include "platform/sound/sound_choice.h"
 
-#include "platform/sound/device_sink.h"
 #include "platform/sound/silent_sink.h"
 #include "platform/sound/sound_kinds.h"
+#include "platform/sound/system_sink.h"
 #include "platform/sound/wav_sink.h"
 #include "state/errors.h"
 
@@ -17,8 +17,7 @@ std::unique_ptr<ToneSink> makeToneSink(const std::string& choice, Clock& clock,
                          "vx-dos: " + told + ": " + expectedSoundKinds() + "\n"};
   switch (*kind) {
     case SoundKind::Device:
-      if (deviceSoundBuilt()) return std::make_unique<DeviceToneSink>(clock);
-      return std::make_unique<SilentToneSink>(clock);
+      return makeSystemToneSink(clock);
     case SoundKind::Off:
       return std::make_unique<MutedToneSink>();
     case SoundKind::WavFile:
