@@ -88,8 +88,10 @@ foreach(source IN LISTS VX_TESTS_SOURCES)
     list(REMOVE_ITEM VX_TESTS_SOURCES ${source})
   endif()
 endforeach()
-# The test of the word-list scripts, which it runs with python3 through a POSIX shell.
-set(VX_WINDOWS_TESTS_LEFT_OUT tests/scripts/script_records_test.cpp)
+# The test of the word-list scripts, which it runs with python3 through a POSIX shell, and that of
+# the completion of the host's names, whose cases are POSIX paths.
+set(VX_WINDOWS_TESTS_LEFT_OUT tests/scripts/script_records_test.cpp
+    tests/platform/terminal/host_names_test.cpp)
 if(VX_WINDOWS_TESTS_LEFT_OUT)
   list(REMOVE_ITEM VX_TESTS_SOURCES ${VX_WINDOWS_TESTS_LEFT_OUT})
 endif()
