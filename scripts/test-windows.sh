@@ -29,3 +29,28 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUIL
   -DVX_TESTS=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# The program needs no DLL but those every Windows has.
+imports="$(x86_64-w64-mingw32-objdump -p "$build/vx-dos.exe" | sed -n 's/^\s*DLL Name: //p')"
+if unexpected="$(grep -viE '^(kernel32|user32|advapi32|shell32|msvcrt|winmm|ole32)\.dll$' \
+  <<<"$imports")"; then
+  echo "vx-dos.exe imports DLLs that not every Windows has: $unexpected" >&2
+  exit 1
+fi
+
+# The zip holds the program, the sample table, the README and the licence.
+cmake --build "$build" --target package >/dev/null
+zip="$(ls "$build"/vx-dos-*-win64.zip)"
+entries="$(cd "$build" && cmake -E tar tf "$(basename "$zip")")"
+for entry in vx-dos.exe sample/vx.dat sample/vx.ph README.txt LICENSE; do
+  grep -qx "$entry" <<<"$entries" || { echo "$zip lacks $entry" >&2; exit 1; }
+done
+
+# The program's runs end to end (a redirected dialogue, a console session read through libvterm)
+# are driven under wine from a POSIX build of the test suite, pointed at this build's program.
+bash scripts/install-packages.sh pkg-config libncurses-dev libgtest-dev libvterm-dev
+native="${NATIVE_BUILD_DIR:-build-wine-driver}"
+cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DVX_TESTS=ON \
+  -DVX_WINDOWS_PROGRAM="$PWD/$build/vx-dos.exe" >/dev/null
+cmake --build "$native" -j "$(nproc)" --target vx-tests
+ctest --test-dir "$native" -R '^WineRunTest\.' --output-on-failure
