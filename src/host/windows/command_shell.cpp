@@ -10,6 +10,7 @@
 #include "host/signal_numbers.h"
 #include "host/signals.h"
 #include "host/windows/console.h"
+#include "host/windows/wide_text.h"
 
 namespace vx::host {
 

@@ -8,16 +8,12 @@
 #include <string_view>
 
 // What the Windows forms of the terminal's services share: the console's handles, its keyboard
-// as the bytes a terminal would send, its screen drawn from a terminal's controls, and the
-// conversions between the program's UTF-8 and the system's UTF-16.
+// as the bytes a terminal would send, and its screen drawn from a terminal's controls.
 namespace vx::host::windows {
 
 // The handle behind one of the program's standard devices (0, 1, 2).
 HANDLE handleOf(int device);
 bool isConsole(HANDLE handle);
-
-std::wstring wideOf(std::string_view utf8);
-std::string utf8Of(std::wstring_view wide);
 
 // Whether the keyboard is raw now: key events are read and Ctrl+C is one of them.
 extern std::atomic<bool> keyboardRaw;
