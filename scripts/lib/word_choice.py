@@ -21,10 +21,13 @@ needs the sense a sentence means. The rules, each from the data, none from a lis
   受雇的); forms that have no row of their own are added;
 - every common word (Collins stars, Oxford core, or a frequency rank) is also given its
   capitalised form, in the sense CC-CEDICT gives the capitalised spelling where it has one
-  (March: 三月, where march is 行军); a common word ECDICT has only capitalised (North) is
-  also given in small letters;
+  (March: 三月, where march is 行军), else in the sense it gives back as a question where it
+  has one (When: 什么时候, where when is 当); a common word ECDICT has only capitalised
+  (North) is also given in small letters;
 - phrases: one that begins or ends with a function word (book in, a good, want to) is kept
-  when ECDICT marks it as common or CC-CEDICT confirms it (of course, look for); an idiom,
+  when ECDICT marks it as common or CC-CEDICT confirms it (of course, look for; a question
+  confirms the words it begins with: how old, of 几岁, how old are you?), or when it is a
+  verb and its particle that reads as the verb does (pay for: 付, of 付款); an idiom,
   whose sense holds no character of its words' senses (cup of tea, next to), only when
   CC-CEDICT confirms it; one that begins with a plural and adds a quantity (years ago:
   多年前) never, as a sentence puts a number before it. A phrase of everyday words that
