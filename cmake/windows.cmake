@@ -12,7 +12,9 @@ if(VX_WINDOWS_WAITING_FOR_HOST)
   message(STATUS "vx-dos.exe: not built by default while files of the floors wait for the host")
 endif()
 
-# The tune plays through winmm's wave output, which every Windows has.
+# A name is opened from a directory held open through ntdll, and the tune plays through winmm's
+# wave output: both DLLs every Windows has.
+target_link_libraries(vx_host PRIVATE ntdll)
 target_link_libraries(vx_platform PRIVATE winmm)
 
 # The zip: vx-dos.exe with the sample table beside it (the program fills the user's own table in
