@@ -15,6 +15,7 @@ enum class Failure {
   DiskFull,      // no room, or over the quota or the file size limit
   DeviceError,   // the device failed
   TooManyFiles,  // no descriptor or handle left
+  OutOfMemory,   // no memory left for it
   Ended,         // a wait given up because a signal asks the run to end
   Unsafe,        // refused: a link, a device, a file of another user, a directory others write
   Other,

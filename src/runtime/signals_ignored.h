@@ -1,9 +1,11 @@
 #pragma once
 
-#include <csignal>
+#include <csignal>  // the signals named
 #include <initializer_list>
-#include <utility>
+#include <memory>
 #include <vector>
+
+#include "host/signals.h"
 
 namespace vx {
 
@@ -11,12 +13,9 @@ namespace vx {
 class SignalsIgnored {
  public:
   explicit SignalsIgnored(std::initializer_list<int> signals);
-  ~SignalsIgnored();
-  SignalsIgnored(const SignalsIgnored&) = delete;
-  SignalsIgnored& operator=(const SignalsIgnored&) = delete;
 
  private:
-  std::vector<std::pair<int, struct sigaction>> previous_;
+  std::vector<std::unique_ptr<host::SignalDisposition>> ignored_;
 };
 
 }  // namespace vx

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -398,14 +399,14 @@ class ShellReportTest : public PipedRunTest {
   testing::ScopedVariable temporaryDirectory{"TMPDIR", temporary.path()};
 };
 
-// The shell's private directory is there only while a command runs, and every end of the run
-// that the program sees takes it away.
+// The shell's private directory is made once for the run, and every end of the run that the
+// program sees takes it away.
 TEST_F(ShellReportTest, NoEndOfTheRunLeavesTheShellsPrivateDirectoryBehind) {
   struct Case {
     int signal;
     bool duringCommand;
-  } cases[] = {{SIGKILL, false}, {SIGQUIT, false}, {SIGUSR1, false}, {SIGSEGV, false},
-               {SIGUSR1, true},  {SIGSEGV, true},  {SIGTERM, true},  {SIGHUP, true}};
+  } cases[] = {{SIGQUIT, false}, {SIGUSR1, false}, {SIGSEGV, false}, {SIGUSR1, true},
+               {SIGSEGV, true},  {SIGTERM, true},  {SIGHUP, true}};
   for (const Case& c : cases) {
     std::string what = std::string(strsignal(c.signal)) + (c.duringCommand ? ", a command" : "");
     testing::LiveProgram program(directory.path(), testing::kUtf8);
@@ -416,6 +417,7 @@ TEST_F(ShellReportTest, NoEndOfTheRunLeavesTheShellsPrivateDirectoryBehind) {
     } else {
       program.type("true\n");
       ASSERT_TRUE(program.waitForOutput(prompt() + "true\n" + prompt())) << what;
+      ASSERT_EQ(left().size(), 1u) << what;
     }
     program.signal(c.signal);
     program.finish();
@@ -424,8 +426,9 @@ TEST_F(ShellReportTest, NoEndOfTheRunLeavesTheShellsPrivateDirectoryBehind) {
   }
 }
 
-// SIGKILL during a command leaves the directory: the next start removes it, and only what a
-// run of the user's that is gone left, holding only its report.
+// SIGKILL leaves the directory: the next start removes it, and only what a run of the user's
+// that is gone left, holding only its files. A run is told live by the lock it holds on a file in
+// its directory, not by its process, which a run in another PID namespace cannot see.
 TEST_F(ShellReportTest, AStartRemovesWhatTheUsersRunsThatAreGoneLeftBehind) {
   {
     testing::LiveProgram killed(directory.path(), testing::kUtf8);
@@ -440,23 +443,80 @@ TEST_F(ShellReportTest, AStartRemovesWhatTheUsersRunsThatAreGoneLeftBehind) {
   pid_t gone = fork();
   if (gone == 0) _exit(0);
   waitpid(gone, nullptr, 0);
-  auto made = [&](pid_t pid, const std::string& unique, mode_t mode) {
+  // A run's files, its lock file unlocked unless `locked`, or none at all.
+  enum class Lock { None, Unlocked, Held };
+  std::vector<int> held;
+  auto made = [&](pid_t pid, const std::string& unique, mode_t mode, Lock lock) {
     std::string name = "vx-dos." + std::to_string(pid) + "." + unique;
     mkdir(temporary.pathOf(name).c_str(), mode);
     chmod(temporary.pathOf(name).c_str(), mode);
     mkfifo((temporary.pathOf(name) + "/directory").c_str(), 0600);
+    if (lock != Lock::None) {
+      int fd = open((temporary.pathOf(name) + "/lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+      if (lock == Lock::Held) flock(fd, LOCK_EX);
+      held.push_back(fd);
+    }
     return name;
   };
-  made(gone, "AbC123", 0700);  // another run that is gone: removed
-  std::set<std::string> kept = {made(getpid(), "live00", 0700), made(gone, "open00", 0755),
-                                made(gone, "more00", 0700), "vx-dos.notapid",
-                                "vx-dos." + std::to_string(gone) + ".long000"};
+  auto madeLongAgo = [&](const std::string& name) {
+    timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    utimensat(AT_FDCWD, temporary.pathOf(name).c_str(), hourAgo, 0);
+    return name;
+  };
+  made(gone, "AbC123", 0700, Lock::Unlocked);           // another run that is gone: removed
+  madeLongAgo(made(gone, "old000", 0700, Lock::None));  // one that kept no lock, long ago: removed
+  std::set<std::string> kept = {
+      made(gone, "nspace", 0700, Lock::Held),      // live, its PID out of sight
+      made(gone, "making", 0700, Lock::None),      // a run still making its directory
+      made(gone, "open00", 0755, Lock::Unlocked),  // not private
+      made(gone, "more00", 0700, Lock::Unlocked),  // holding more than a run's files
+      "vx-dos.notapid",
+      "vx-dos." + std::to_string(gone) + ".long000"};
   temporary.write("vx-dos." + std::to_string(gone) + ".more00/other", "");
   mkdir(temporary.pathOf("vx-dos.notapid").c_str(), 0700);
   mkdir(temporary.pathOf("vx-dos." + std::to_string(gone) + ".long000").c_str(), 0700);
   auto result = runProgram(directory.path(), "qvx-dos\n", testing::kUtf8);
+  for (int fd : held) close(fd);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(left(), kept);
+}
+
+// A second run beside a live one leaves the live run's directory alone, also from another PID
+// namespace, where the live run's process cannot be seen; the live run still follows its lines.
+TEST_F(ShellReportTest, ASecondRunLeavesALiveRunsDirectoryAlone) {
+  bool namespaces = std::system("unshare --pid --fork --mount-proc true >/dev/null 2>&1") == 0;
+  for (const char* second : {"", "unshare --pid --fork --mount-proc "}) {
+    if (*second && !namespaces) continue;  // not allowed to make one here
+    rmdir(directory.pathOf("sub").c_str());
+    mkdir(directory.pathOf("sub").c_str(), 0755);
+    testing::LiveProgram live(directory.path(), testing::kUtf8);
+    live.type("sleep 1; cd sub\n");
+    ASSERT_TRUE(live.waitUntilWaiting()) << second;
+    ASSERT_EQ(left().size(), 1u) << second;
+    std::string run = "cd '" + directory.path() + "' && echo qvx-dos | " + second + "'" +
+                      VX_BINARY + "' --charset UTF-8 >/dev/null 2>&1";
+    EXPECT_EQ(std::system(run.c_str()), 0) << second;
+    EXPECT_EQ(left().size(), 1u) << second;
+    EXPECT_TRUE(live.waitForOutput(directory.pathOf("sub") + ">")) << second;
+    live.type("cd ..\nqvx-dos\n");
+    live.finish();
+    EXPECT_EQ(left(), std::set<std::string>{}) << second;
+  }
+}
+
+// A relative TMPDIR names the run's files from the directory the run started in, wherever its
+// lines go.
+TEST_F(PipedRunTest, ARelativeTemporaryDirectoryKeepsEveryCd) {
+  mkdir(directory.pathOf("reltmp").c_str(), 0700);
+  mkdir(directory.pathOf("sub").c_str(), 0755);
+  mkdir(directory.pathOf("sub/deeper").c_str(), 0755);
+  auto result = runProgram(directory.path(), "cd sub\ncd deeper\nqvx-dos\n", testing::kUtf8,
+                           [] { setenv("TMPDIR", "reltmp", 1); });
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(testing::holds(result.out, directory.pathOf("sub") + ">cd deeper\n" +
+                                             directory.pathOf("sub/deeper") + ">qvx-dos"))
+      << result.out;
+  EXPECT_TRUE(std::filesystem::is_empty(directory.pathOf("reltmp")));
 }
 
 TEST_F(PipedRunTest, WhatTheRunLeavesUnreadIsLeftForTheNextReader) {

@@ -87,6 +87,17 @@ TEST_F(TtyKeys, EnterTypedWhileACommandRunsAcceptsTheNextLine) {
   quit();
 }
 
+// The terminal's own mode turned each Enter typed before the first prompt into a line feed.
+TEST(TtyKeysAhead, EnterTypedBeforeTheFirstPromptAcceptsTheLine) {
+  StartDirectory directory;
+  PtyProgram program{directory.path(), {}, {}, {}, "echo AHEAD\recho LATER\r"};
+  ASSERT_TRUE(program.waitForText(directory.path() + ">echo LATER\nLATER\n"))
+      << program.screen().text();
+  EXPECT_EQ(program.screen().text().find("AHEADecho"), std::string::npos);
+  program.type("qvx-dos\r");
+  EXPECT_EQ(program.waitForExit(), 0);
+}
+
 TEST_F(TtyKeys, TheCursorKeysAreTakenInNormalMode) {
   EXPECT_NE(program.written().find("\x1b[?1l\x1b>"), std::string::npos);
   quit();

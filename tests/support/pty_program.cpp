@@ -73,13 +73,15 @@ bool sameSettings(const termios& a, const termios& b) {
 }
 
 PtyProgram::PtyProgram(const std::string& directory, std::vector<std::string> arguments,
-                       PtyWindow window, std::vector<std::string> variables)
+                       PtyWindow window, std::vector<std::string> variables,
+                       std::string_view typedAhead)
     : screen_(24, window.columns) {
   variables.push_back("HOME=" + home_.path());
   winsize size{24, static_cast<unsigned short>(window.columns), 0, 0};
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   tcgetattr(slave_, &initial_);
+  if (!typedAhead.empty() && write(master_, typedAhead.data(), typedAhead.size()) < 0) return;
   int report[2];
   if (pipe(report) != 0) return;
   if (window.programLeadsSession) {

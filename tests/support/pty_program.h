@@ -32,9 +32,11 @@ struct PtyWindow {
 // end.
 class PtyProgram {
  public:
-  // `variables` (NAME=VALUE) join the program's small fixed environment.
+  // `variables` (NAME=VALUE) join the program's small fixed environment; `typedAhead`: keys typed
+  // before the program starts, taken by the terminal in its own mode.
   explicit PtyProgram(const std::string& directory, std::vector<std::string> arguments = {},
-                      PtyWindow window = {}, std::vector<std::string> variables = {});
+                      PtyWindow window = {}, std::vector<std::string> variables = {},
+                      std::string_view typedAhead = {});
   ~PtyProgram();
   PtyProgram(const PtyProgram&) = delete;
   PtyProgram& operator=(const PtyProgram&) = delete;

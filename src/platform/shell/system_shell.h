@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "host/command_shell.h"
 #include "platform/text/locale_text.h"
 #include "runtime/shell.h"
 
@@ -13,7 +14,8 @@ namespace vx {
 // shell passes a hang-up on to its jobs, and ends the run (RunSignalled).
 class SystemShell : public CommandRunner {
  public:
-  // Clears the temporary directory of what the user's runs that are gone left there.
+  // Clears the temporary directory of what the user's runs that are gone left there, and makes
+  // the run's own private files there.
   explicit SystemShell(LocaleText& text);
   CommandEnd run(const Big5Text& line) override;
   Big5Text currentDirectory() override;
@@ -22,6 +24,7 @@ class SystemShell : public CommandRunner {
   void follow(const std::string& directory);
 
   LocaleText& text_;
+  host::CommandShell shell_;
   std::string directory_;  // as the interpreter named it last; empty before the first command
 };
 

@@ -1,13 +1,8 @@
 #include "platform/terminal/pipe_terminal.h"
 
-#include <poll.h>
-#include <sys/stat.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <csignal>
 
+#include "host/terminal_device.h"
 #include "state/errors.h"
 
 namespace vx {
@@ -32,11 +27,6 @@ Big5Text lineStartOf(const Big5Text& text) {
   return text.substr(0, keep);
 }
 
-bool isRegularFile(int fd) {
-  struct stat info;
-  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-}
-
 }  // namespace
 
 PipeTerminal::PipeTerminal(int fd, ScreenOutput& screen, Charset& charset, bool colours)
@@ -44,7 +34,7 @@ PipeTerminal::PipeTerminal(int fd, ScreenOutput& screen, Charset& charset, bool 
       screen_(screen),
       charset_(charset),
       signals_(colours),
-      seekable_(isRegularFile(fd)) {}
+      seekable_(host::isRegularFile(fd)) {}
 
 PipeTerminal::~PipeTerminal() { giveBackReadAhead(); }
 
@@ -68,18 +58,14 @@ int PipeTerminal::nextByte(bool first) {
   for (;;) {
     if (takeSignals() == kInterrupted) return kInterrupted;
     if (waitForInput) {
-      pollfd fds[2] = {{fd_, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}};
-      if (poll(fds, 2, -1) < 0 && errno == EINTR) continue;
-      if (fds[1].revents & POLLIN) continue;
+      if (host::awaitInput(fd_, signals_.wakeFd(), std::nullopt).notes) continue;
     }
     readAhead_.resize(seekable_ ? kReadBlock : 1);
-    ssize_t n = ::read(fd_, readAhead_.data(), readAhead_.size());
-    int error = errno;
-    readAhead_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    host::BytesRead read = host::readBytes(fd_, readAhead_.data(), readAhead_.size());
+    readAhead_.resize(read.count);
     next_ = 0;
-    if (n > 0) return static_cast<unsigned char>(readAhead_[next_++]);
-    if (n < 0 && error == EINTR) continue;
-    if (n < 0 && (error == EAGAIN || error == EWOULDBLOCK)) {
+    if (read.end == host::ReadEnd::Bytes) return static_cast<unsigned char>(readAhead_[next_++]);
+    if (read.end == host::ReadEnd::Retry) {
       waitForInput = true;
       continue;
     }
@@ -90,8 +76,7 @@ int PipeTerminal::nextByte(bool first) {
 }
 
 void PipeTerminal::giveBackReadAhead() {
-  if (next_ < readAhead_.size())
-    ::lseek(fd_, -static_cast<off_t>(readAhead_.size() - next_), SEEK_CUR);
+  if (next_ < readAhead_.size()) host::giveBack(fd_, readAhead_.size() - next_);
   readAhead_.clear();
   next_ = 0;
 }
@@ -130,7 +115,7 @@ void PipeTerminal::waitForKey() {
 
 void PipeTerminal::requestKey() {
   screen_.flush();
-  if (isatty(fd_)) tcflush(fd_, TCIFLUSH);
+  if (host::isTerminal(fd_)) host::discardTyped(fd_);
   nextByte(true);
 }
 

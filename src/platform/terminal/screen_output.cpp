@@ -1,13 +1,8 @@
 #include "platform/terminal/screen_output.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <clocale>
-#include <cwchar>
 
+#include "host/terminal_device.h"
 #include "state/big5_text.h"
 #include "state/big5_unicode.h"
 
@@ -19,17 +14,6 @@ namespace {
 constexpr const char* kPictures[33] = {" ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙",
                                        "♂", "♀", "♪", "♫", "☼", "►", "◄", "↕", "‼", "¶", "§",
                                        "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼", "⌂"};
-
-// How many columns the terminal gives a code point, from a UTF-8 locale's width table; -1 for
-// one that it does not draw (a control, say).
-int terminalWidth(char32_t codePoint) {
-  static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-  if (!utf8) return codePoint >= 0x1100 ? 2 : 1;
-  locale_t previous = uselocale(utf8);
-  int width = wcwidth(static_cast<wchar_t>(codePoint));
-  uselocale(previous);
-  return width;
-}
 
 // The console's colours 0-7 in ANSI order.
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -50,7 +34,7 @@ void ScreenOutput::putReplacement(int columns) {
 // As putCharacter and putForeign draw it; the replacement mark takes one column.
 int ScreenOutput::glyphColumns(std::string_view big5Character) {
   if (auto original = charset_.foreignCharacters()->originalOf(big5Character)) {
-    int width = terminalWidth(*original);
+    int width = host::columnsOf(*original);
     if (width < 0 || charset_.fromUnicode(*original).empty()) return 1;
     return std::min(width, 2);
   }
@@ -73,7 +57,7 @@ void ScreenOutput::putCharacter(std::string_view big5, int columns) {
 // The character as it came in, padded to the two columns of its code. A stray byte, a character
 // the terminal's charset lacks and one the terminal would not draw show as the mark instead.
 void ScreenOutput::putForeign(char32_t original) {
-  int width = terminalWidth(original);
+  int width = host::columnsOf(original);
   std::string shown = width >= 0 ? charset_.fromUnicode(original) : "";
   if (shown.empty()) return putReplacement(2);
   pending_ += shown;
@@ -165,20 +149,8 @@ void ScreenOutput::resetColour() {
 }
 
 int ScreenOutput::writePending() {
-  std::size_t done = 0;
-  int error = 0;
-  while (!lost_ && done < pending_.size()) {
-    ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd ready{fd_, POLLOUT, 0};  // a screen left non-blocking by another program
-      ::poll(&ready, 1, -1);
-    } else if (n == 0 || errno != EINTR) {
-      error = n == 0 ? EIO : errno;
-      lost_ = true;
-    }
-  }
+  int error = lost_ ? 0 : host::writeAll(fd_, pending_);
+  lost_ = lost_ || error != 0;
   pending_.clear();
   return error;
 }

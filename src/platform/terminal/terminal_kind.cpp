@@ -1,13 +1,9 @@
 #include "platform/terminal/terminal_kind.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string_view>
 
-// The terminfo header defines a macro for every capability name; it comes last.
-#include <curses.h>
-#include <term.h>
+#include "host/terminal_device.h"
 
 namespace vx {
 
@@ -15,12 +11,6 @@ namespace {
 
 // The normal cursor keys (DECCKM off) and the numeric keypad.
 constexpr const char* kAnsiNormalKeys = "\x1b[?1l\x1b>";
-
-std::string stringCapability(const char* name) {
-  char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-  return value;
-}
 
 bool isSet(const char* variable) {
   const char* value = std::getenv(variable);
@@ -42,13 +32,9 @@ RowsOnResize rowsOnResizeOf(std::string_view term) {
 
 TerminalKind terminalKindOf(const char* term) {
   if (term == nullptr || *term == '\0') return {false, {}};
-  int status = 0;
-  if (setupterm(term, STDOUT_FILENO, &status) != OK)
-    return {true, kAnsiNormalKeys, rowsOnResizeOf(term)};
-  TerminalKind kind{!stringCapability("cup").empty(), stringCapability("rmkx"),
-                    rowsOnResizeOf(term)};
-  del_curterm(cur_term);
-  return kind;
+  auto entry = host::terminfoOf(term);
+  if (!entry) return {true, kAnsiNormalKeys, rowsOnResizeOf(term)};
+  return {entry->placesCursor, entry->keypadOff, rowsOnResizeOf(term)};
 }
 
 }  // namespace vx

@@ -1,14 +1,13 @@
 #include "platform/terminal/terminal_signals.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <csignal>
+#include <optional>
 
+#include "host/command_shell.h"
 #include "host/ending_signal.h"
-#include "platform/shell/directory_report.h"
-#include "platform/terminal/raw_mode.h"
+#include "host/raw_mode.h"
+#include "host/signals.h"
+#include "host/terminal_device.h"
 
 namespace vx {
 
@@ -27,55 +26,38 @@ constexpr int kFatal[] = {
 constexpr int kSignalLimit = 65;
 
 // Shared with the handlers, hence outside the object.
-int wakePipe[2] = {-1, -1};
 volatile std::sig_atomic_t commandRunning = 0;
 volatile std::sig_atomic_t noteWritten = 0;
 volatile std::sig_atomic_t resetColours = 0;
-struct sigaction previous[kSignalLimit];
-bool installed[kSignalLimit];
+std::optional<host::SignalDisposition> caught[kSignalLimit];
 
 void passOn(int signal) {
   if (signal == SIGINT && commandRunning) return;
   if (signal == SIGTERM || signal == SIGHUP) host::noteEndingSignal(signal);
-  int savedErrno = errno;
-  auto note = static_cast<unsigned char>(signal);
-  [[maybe_unused]] ssize_t written = ::write(wakePipe[1], &note, 1);
+  host::leaveSignalNote(signal);
   noteWritten = 1;
-  errno = savedErrno;
 }
 
 void dieRestored(int signal) {
   if (signal == SIGQUIT && commandRunning) return;
-  restoreTerminalInHandler();
-  removeDirectoryReportInHandler();
-  if (resetColours) [[maybe_unused]]
-    ssize_t written = ::write(STDOUT_FILENO, "\x1b[0m", 4);
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigaction(signal, &fallback, nullptr);
-  raise(signal);  // delivered with the default action as the handler returns
+  host::restoreTerminalInHandler();
+  host::removeShellFilesInHandler();
+  if (resetColours) host::writeInHandler(host::kScreen, "\x1b[0m");
+  host::takeDefaultAction(signal);
 }
 
-void install(int signal, void (*handler)(int)) {
-  sigaction(signal, nullptr, &previous[signal]);
-  if (previous[signal].sa_handler == SIG_IGN) return;
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-  installed[signal] = true;
+void install(int signal, host::SignalHandler handler) {
+  caught[signal].emplace(signal, handler);
+  if (caught[signal]->leftIgnored()) caught[signal].reset();
 }
 
-void uninstall(int signal) {
-  if (installed[signal]) sigaction(signal, &previous[signal], nullptr);
-  installed[signal] = false;
-}
+void uninstall(int signal) { caught[signal].reset(); }
 
 }  // namespace
 
 TerminalSignals::TerminalSignals(bool colours) {
   resetColours = colours;
-  if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) < 0) return;
+  if (!host::openSignalNotes()) return;
   for (int signal : kPassedOn) install(signal, passOn);
   for (int signal : kFatal) install(signal, dieRestored);
 }
@@ -84,20 +66,16 @@ TerminalSignals::~TerminalSignals() {
   for (int signal : kWhileReading) uninstall(signal);
   for (int signal : kPassedOn) uninstall(signal);
   for (int signal : kFatal) uninstall(signal);
-  for (int& fd : wakePipe) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
+  host::closeSignalNotes();
 }
 
-int TerminalSignals::wakeFd() const { return wakePipe[0]; }
+int TerminalSignals::wakeFd() const { return host::signalNotesDevice(); }
 
 // Cleared before the pipe is read, so that a signal arriving meanwhile leaves it raised.
 int TerminalSignals::take() {
   noteWritten = 0;
-  unsigned char note;
-  if (::read(wakePipe[0], &note, 1) != 1) return 0;
-  noteWritten = 1;  // there may be more
+  int note = host::takeSignalNote();
+  if (note) noteWritten = 1;  // there may be more
   return note;
 }
 
@@ -106,7 +84,7 @@ bool TerminalSignals::mayWait() const { return noteWritten; }
 void TerminalSignals::setCommandRunning(bool running) { commandRunning = running; }
 
 void TerminalSignals::setReading(bool reading) {
-  if (wakePipe[0] < 0) return;
+  if (host::signalNotesDevice() < 0) return;
   for (int signal : kWhileReading) {
     if (reading)
       install(signal, passOn);
@@ -115,25 +93,8 @@ void TerminalSignals::setReading(bool reading) {
   }
 }
 
-void TerminalSignals::stopProgram() {
-  struct sigaction stop {
-  }, handler;
-  stop.sa_handler = SIG_DFL;
-  sigaction(SIGTSTP, &stop, &handler);
-  raise(SIGTSTP);
-  sigaction(SIGTSTP, &handler, nullptr);
-}
+void TerminalSignals::stopProgram() { host::stopAsByDefault(); }
 
-void endBySignal(int signal) {
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigaction(signal, &fallback, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signal);
-  _exit(128 + signal);
-}
+void endBySignal(int signal) { host::endBySignal(signal); }
 
 }  // namespace vx

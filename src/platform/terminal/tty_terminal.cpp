@@ -1,11 +1,5 @@
 #include "platform/terminal/tty_terminal.h"
 
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -45,11 +39,13 @@ TtyTerminal::~TtyTerminal() { releaseKeyboard(); }
 
 // Raw before the prompt shows, and raw until a command or the end of the run: keys typed while
 // the program is busy (a tune, say) wait unseen for the editor, Enter included, instead of being
-// echoed and line-edited by the terminal.
+// echoed and line-edited by the terminal. What the terminal holds then came in its own mode,
+// before the first prompt as after a command.
 void TtyTerminal::takeKeyboard() {
   if (!keyboard_) {
     signals_.setReading(true);
     enterRaw();
+    cookedBytes_ = bytesInTerminal();
     keyboard_ = true;
   }
   screen_.flush();
@@ -66,26 +62,23 @@ void TtyTerminal::enterRaw() {
 }
 
 int TtyTerminal::columns() const {
-  winsize size{};
-  if (ioctl(fd_, TIOCGWINSZ, &size) < 0 || size.ws_col == 0) return kScreenWidth;
-  return size.ws_col;
+  int width = host::terminalColumns(fd_);
+  return width > 0 ? width : kScreenWidth;
 }
 
-std::size_t TtyTerminal::bytesInTerminal() const {
-  int waiting = 0;
-  return ioctl(fd_, FIONREAD, &waiting) == 0 ? static_cast<std::size_t>(waiting) : 0;
-}
+std::size_t TtyTerminal::bytesInTerminal() const { return host::bytesTyped(fd_); }
 
-// A line feed typed while a command ran is the Enter key: the terminal's own mode turned its
-// carriage return into a line feed (ICRNL) as it came.
-ssize_t TtyTerminal::readByte(char& byte) {
-  ssize_t n = ::read(fd_, &byte, 1);
-  bytesWaiting_ = n == 1 && bytesWaiting_ > 0 ? bytesWaiting_ - 1 : 0;
-  if (n == 1 && cookedBytes_ > 0) {
+// A line feed typed while the terminal was in its own mode is the Enter key: the terminal's own
+// mode turned its carriage return into a line feed (ICRNL) as it came.
+host::ReadEnd TtyTerminal::readByte(char& byte) {
+  host::BytesRead read = host::readBytes(fd_, &byte, 1);
+  bool got = read.end == host::ReadEnd::Bytes;
+  bytesWaiting_ = got && bytesWaiting_ > 0 ? bytesWaiting_ - 1 : 0;
+  if (got && cookedBytes_ > 0) {
     --cookedBytes_;
     if (byte == '\n') byte = '\r';
   }
-  return n;
+  return read.end;
 }
 
 void TtyTerminal::releaseKeyboard() {
@@ -130,18 +123,20 @@ void TtyTerminal::continueAfterStop(EditorRenderer* renderer) {
 // reads next, a command run from the line, say.
 std::optional<TtyTerminal::Wake> TtyTerminal::readWaitingByte() {
   char byte;
-  ssize_t n = readByte(byte);
-  if (n > 0) {
-    decoder_.feed(std::string_view(&byte, 1));
-    return Wake::Bytes;
+  switch (readByte(byte)) {
+    case host::ReadEnd::Bytes:
+      decoder_.feed(std::string_view(&byte, 1));
+      return Wake::Bytes;
+    case host::ReadEnd::End:
+      // Raw, the terminal has no end of input but a hang-up, whose SIGHUP may still be on its way.
+      endingSignal_ = SIGHUP;
+      return Wake::Ended;
+    case host::ReadEnd::Retry:
+      return std::nullopt;
+    case host::ReadEnd::Failed:
+      return Wake::Ended;
   }
-  // Raw, the terminal has no end of input but a hang-up, whose SIGHUP may still be on its way.
-  if (n == 0 || errno == EIO) {
-    endingSignal_ = SIGHUP;
-    return Wake::Ended;
-  }
-  if (errno != EINTR && errno != EAGAIN) return Wake::Ended;
-  return std::nullopt;
+  return Wake::Ended;
 }
 
 TtyTerminal::Wake TtyTerminal::awaitBytes(EditorRenderer* renderer) {
@@ -149,15 +144,13 @@ TtyTerminal::Wake TtyTerminal::awaitBytes(EditorRenderer* renderer) {
     if (auto wake = readWaitingByte()) return *wake;
   for (;;) {
     auto rest = decoder_.waitForRest();
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}};
-    int ready = poll(fds, 2, rest ? static_cast<int>(rest->count()) : -1);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return Wake::Ended;
-    if (ready == 0) {
+    host::Readiness ready = host::awaitInput(fd_, signals_.wakeFd(), rest);
+    if (ready.failed) return Wake::Ended;
+    if (!ready.device && !ready.notes) {
       decoder_.giveUpWaiting();
       return Wake::Bytes;
     }
-    if (fds[1].revents & POLLIN) {
+    if (ready.notes) {
       bool resized = false;
       while (int signal = signals_.take()) {
         if (signal == SIGINT) return Wake::Interrupt;
@@ -175,7 +168,7 @@ TtyTerminal::Wake TtyTerminal::awaitBytes(EditorRenderer* renderer) {
           rowsOnResize_ = *told;
       }
     }
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    if (ready.device) {
       bytesWaiting_ = bytesInTerminal();
       if (auto wake = readWaitingByte()) return *wake;
     }
@@ -226,7 +219,7 @@ void TtyTerminal::waitForKey() {
 
 void TtyTerminal::requestKey() {
   takeKeyboard();
-  tcflush(fd_, TCIFLUSH);
+  host::discardTyped(fd_);
   bytesWaiting_ = 0;
   decoder_.clear();
   cookedBytes_ = 0;
@@ -250,7 +243,6 @@ std::optional<int> TtyTerminal::resume() {
   row_.clear();
   screen_.restoreColour();
   takeKeyboard();
-  cookedBytes_ = bytesInTerminal();
   if (!kind_.movesCursor) return std::nullopt;
   auto position = cursorPosition();
   if (!position) return std::nullopt;
@@ -268,11 +260,9 @@ std::optional<CursorPosition> TtyTerminal::cursorPosition() {
     if (auto position = decoder_.takeCursorReport()) return position;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    pollfd fd{fd_, POLLIN, 0};
-    int ready = left.count() > 0 ? poll(&fd, 1, static_cast<int>(left.count())) : 0;
-    if (ready < 0 && errno == EINTR) continue;
+    if (left.count() <= 0 || !host::awaitInput(fd_, -1, left).device) break;
     char byte;
-    if (ready <= 0 || readByte(byte) != 1) break;
+    if (readByte(byte) != host::ReadEnd::Bytes) break;
     decoder_.feed(std::string_view(&byte, 1));
   }
   decoder_.stopAwaitingCursorReport();

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 
+#include "host/raw_mode.h"
+#include "host/terminal_device.h"
 #include "platform/terminal/editor_renderer.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/line_history.h"
-#include "platform/terminal/raw_mode.h"
 #include "platform/terminal/screen_output.h"
 #include "platform/terminal/terminal_kind.h"
 #include "platform/terminal/terminal_signals.h"
@@ -47,7 +46,7 @@ class TtyTerminal : public Terminal {
   void enterRaw();
   // The bytes the terminal holds that nobody has read yet.
   std::size_t bytesInTerminal() const;
-  ssize_t readByte(char& byte);
+  host::ReadEnd readByte(char& byte);
   void takeKeyboard();
   void releaseKeyboard();
   // Waits until bytes are fed to the decoder or a signal interrupts or ends the wait; a stop
@@ -63,7 +62,7 @@ class TtyTerminal : public Terminal {
   TerminalKind kind_;
   RowsOnResize rowsOnResize_;  // as the last resize showed, else as the kind suggests
   LineHistory* history_;
-  RawMode raw_;
+  host::RawMode raw_;
   TerminalSignals signals_;
   KeyDecoder decoder_;
   // The screen bytes written since the cursor last went to a row's start; all of them characters

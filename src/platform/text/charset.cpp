@@ -1,7 +1,5 @@
 #include "platform/text/charset.h"
 
-#include <iconv.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -38,11 +36,11 @@ std::optional<Charset> Charset::open(const std::string& name,
   charset.utf8_ = namesUtf8(name);
   // A UTF-8 terminal's text is read and shown from the tables; another charset's conversions are
   // opened when first used, but for the one that tells whether iconv knows the name at all.
-  charset.localToUnicode_ = LazyCodec("UTF-32LE", name);
+  charset.localToUnicode_ = host::LazyCodec("UTF-32LE", name);
   if (!charset.utf8_ && !charset.localToUnicode_.get()) return std::nullopt;
-  charset.big5ToLocal_ = LazyCodec(name, "BIG5");
-  charset.utf8ToLocal_ = LazyCodec(name, "UTF-8");
-  charset.unicodeToLocal_ = LazyCodec(name, "UTF-32LE");
+  charset.big5ToLocal_ = host::LazyCodec(name, "BIG5");
+  charset.utf8ToLocal_ = host::LazyCodec(name, "UTF-8");
+  charset.unicodeToLocal_ = host::LazyCodec(name, "UTF-32LE");
   return charset;
 }
 
@@ -61,11 +59,11 @@ std::string Charset::fromBig5(std::string_view character) {
     char32_t codePoint = codePointOf(character);
     return codePoint ? utf8Of(codePoint) : "";
   }
-  if (character.size() != 2) return convertWith(big5ToLocal_.get(), character).value_or("");
+  if (character.size() != 2) return host::convertWith(big5ToLocal_.get(), character).value_or("");
   auto code = static_cast<std::uint16_t>(static_cast<unsigned char>(character[0]) << 8 |
                                          static_cast<unsigned char>(character[1]));
   if (auto found = shown_.find(code); found != shown_.end()) return found->second;
-  std::string shown = convertWith(big5ToLocal_.get(), character).value_or("");
+  std::string shown = host::convertWith(big5ToLocal_.get(), character).value_or("");
   shown_.emplace(code, shown);
   return shown;
 }
@@ -88,12 +86,12 @@ bool Charset::shows(std::string_view character) {
 
 std::string Charset::fromUtf8(std::string_view text) {
   if (utf8_) return reads(text) ? std::string(text) : "";
-  return convertWith(utf8ToLocal_.get(), text).value_or("");
+  return host::convertWith(utf8ToLocal_.get(), text).value_or("");
 }
 
 std::string Charset::fromUnicode(char32_t codePoint) {
   if (utf8_) return utf8Of(codePoint);
-  return convertWith(unicodeToLocal_.get(), toUtf32(codePoint)).value_or("");
+  return host::convertWith(unicodeToLocal_.get(), toUtf32(codePoint)).value_or("");
 }
 
 std::optional<std::string> Charset::textFromBig5(std::string_view big5) {
@@ -114,7 +112,7 @@ std::optional<std::string> Charset::textFromBig5(std::string_view big5) {
 }
 
 bool Charset::reads(std::string_view text) {
-  if (!utf8_) return convertWith(localToUnicode_.get(), text).has_value();
+  if (!utf8_) return host::convertWith(localToUnicode_.get(), text).has_value();
   for (std::size_t at = 0; at < text.size();) {
     int length = utf8CharacterAt(text, at).length;
     if (length <= 0) return false;
@@ -132,18 +130,10 @@ char32_t Charset::codePointOf(std::string_view big5Character) {
 
 int Charset::characterLength(std::string_view text) {
   if (utf8_) return text.empty() ? 0 : utf8CharacterAt(text, 0).length;
-  auto* toUnicode = static_cast<iconv_t>(localToUnicode_.get().get());
-  iconv(toUnicode, nullptr, nullptr, nullptr, nullptr);
-  char unit[4];
-  char* unitPtr = unit;
-  std::size_t unitLeft = sizeof unit;
-  char* in = const_cast<char*>(text.data());
-  std::size_t inLeft = text.size();
-  // Room for one code point: iconv stops after the first character.
-  std::size_t result = iconv(toUnicode, &in, &inLeft, &unitPtr, &unitLeft);
-  if (unitLeft == 0) return static_cast<int>(text.size() - inLeft);
-  if (result == static_cast<std::size_t>(-1) && errno == EINVAL) return 0;
-  return -1;
+  // Room for one code point: the conversion stops after the first character.
+  host::ConvertedStart first = host::convertStart(localToUnicode_.get(), text, 4);
+  if (first.out.size() == 4) return static_cast<int>(first.taken);
+  return first.cutOff ? 0 : -1;
 }
 
 void Charset::carry(char32_t original, Big5Text& out, int* refused) {
@@ -180,22 +170,15 @@ Big5Text Charset::toBig5(std::string_view text, int* refused) {
     }
     return out;
   }
-  auto* toUnicode = static_cast<iconv_t>(localToUnicode_.get().get());
-  iconv(toUnicode, nullptr, nullptr, nullptr, nullptr);
-  std::string units(4 * text.size() + 4, '\0');
-  char* in = const_cast<char*>(text.data());
-  std::size_t inLeft = text.size();
-  while (inLeft > 0) {
-    char* unitPtr = units.data();
-    std::size_t unitLeft = units.size();
-    std::size_t result = iconv(toUnicode, &in, &inLeft, &unitPtr, &unitLeft);
-    for (const char* unit = units.data(); unit < unitPtr; unit += 4)
-      appendBig5(fromUtf32(unit), out, refused);
-    if (result != static_cast<std::size_t>(-1) || inLeft == 0) break;
-    carry(ForeignCharacters::rawByte(static_cast<unsigned char>(*in)), out, refused);
-    ++in;
-    --inLeft;
-    iconv(toUnicode, nullptr, nullptr, nullptr, nullptr);
+  for (std::string_view rest = text; !rest.empty();) {
+    host::ConvertedStart units =
+        host::convertStart(localToUnicode_.get(), rest, 4 * rest.size() + 4);
+    for (std::size_t unit = 0; unit + 4 <= units.out.size(); unit += 4)
+      appendBig5(fromUtf32(units.out.data() + unit), out, refused);
+    rest.remove_prefix(units.taken);
+    if (!units.stopped || rest.empty()) break;
+    carry(ForeignCharacters::rawByte(static_cast<unsigned char>(rest.front())), out, refused);
+    rest.remove_prefix(1);
   }
   return out;
 }

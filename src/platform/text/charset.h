@@ -7,8 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "host/text_codec.h"
 #include "platform/text/foreign_characters.h"
-#include "platform/text/iconv_codec.h"
 #include "state/big5_text.h"
 
 namespace vx {
@@ -60,7 +60,7 @@ class Charset {
   void appendBig5(char32_t codePoint, Big5Text& out, int* refused);
   std::shared_ptr<ForeignCharacters> foreign_;
   bool utf8_ = false;  // shown from the table of Big5's code points, without iconv
-  LazyCodec localToUnicode_, big5ToLocal_, utf8ToLocal_, unicodeToLocal_;
+  host::LazyCodec localToUnicode_, big5ToLocal_, utf8ToLocal_, unicodeToLocal_;
   std::unordered_map<std::uint16_t, std::string> shown_;  // a Big5 code's bytes in this charset
 };
 

@@ -1,11 +1,11 @@
 #include "platform/text/locale_text.h"
 
-#include <langinfo.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
+
+#include "host/text_codec.h"
 
 namespace vx {
 
@@ -20,7 +20,7 @@ bool namesUtf8(std::string_view name) {
 }  // namespace
 
 LocaleCharset localeCharset() {
-  std::string codeset = nl_langinfo(CODESET);
+  std::string codeset = host::localeCodeset();
   if (namesUtf8(codeset)) return {codeset, ""};
   // The variable that decides the character type, in the order the C library reads them.
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {

@@ -5,11 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "host/signals.h"
 #include "state/big5_literal.h"
 #include "state/errors.h"
 #include "support/big5_bytes.h"
@@ -62,12 +65,16 @@ TEST_F(SystemShellTest, TheLineSeesNoReportDescriptorAndItsOutputIsUntouched) {
   EXPECT_EQ(here.directory.read("out"), "a\nb/bin/sh 0\n");
 }
 
-TEST_F(SystemShellTest, TheReportLeavesNothingBehind) {
+// One private directory for the whole run, not one a line, and none once the run is over.
+TEST_F(SystemShellTest, TheRunsPrivateDirectoryServesEveryLineAndLeavesNothingBehind) {
   mkdir("tmp", 0700);
   {
     testing::ScopedVariable temporary("TMPDIR", path("tmp"));
     SystemShell own{text};
-    own.run("true"_bytes);
+    own.run("ls \"$TMPDIR\" > first"_bytes);
+    own.run("ls \"$TMPDIR\" > second"_bytes);
+    EXPECT_EQ(here.directory.read("first"), here.directory.read("second"));
+    EXPECT_TRUE(here.directory.read("first").starts_with("vx-dos."));
   }
   EXPECT_TRUE(std::filesystem::is_empty(path("tmp")));
   // Without a private directory the line still runs, and the program stays where it is.
@@ -94,6 +101,27 @@ TEST_F(SystemShellTest, TheInterruptKeyReachesTheLineNotTheProgram) {
   // The shell takes SIGINT as it would from the terminal; the program, waiting, ignores it.
   shell.run("kill -INT $PPID; echo waited > out; kill -INT $$; echo alive >> out"_bytes);
   EXPECT_EQ(here.directory.read("out"), "waited\n");
+}
+
+// The line's signals are as from a shell: what the program catches or ignores itself at the
+// defaults, the interrupt, quit and broken pipe too, and what the program was started ignoring
+// still ignored.
+TEST_F(SystemShellTest, TheLineStartsWithTheSignalsAtTheirDefaultsButThoseTheProgramCameIgnoring) {
+  if (!std::filesystem::exists("/proc/self/status")) GTEST_SKIP() << "no /proc here";
+  auto before = std::signal(SIGUSR2, SIG_IGN);  // as the program's own parent may leave it
+  {
+    host::SignalDisposition caught(SIGUSR1, [](int) {}), pipeIgnored(SIGPIPE),
+        alarmIgnored(SIGALRM);
+    shell.run("grep '^SigIgn' /proc/self/status > out"_bytes);
+  }
+  std::signal(SIGUSR2, before);
+  std::string line = here.directory.read("out");
+  ASSERT_TRUE(line.starts_with("SigIgn:")) << line;
+  unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);
+  auto isIgnored = [&](int signal) { return (ignored >> (signal - 1)) & 1; };
+  EXPECT_TRUE(isIgnored(SIGUSR2)) << line;
+  for (int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1})
+    EXPECT_FALSE(isIgnored(signal)) << strsignal(signal) << " " << line;
 }
 
 TEST_F(SystemShellTest, AnInterpreterThatCannotStartIsAnIllegalFunctionCall) {

@@ -7,7 +7,7 @@
 #include <cwchar>
 #include <random>
 
-#include "platform/text/iconv_codec.h"
+#include "host/text_codec.h"
 #include "state/big5_literal.h"
 #include "state/big5_unicode.h"
 #include "support/big5_bytes.h"
@@ -66,25 +66,25 @@ TEST(CharsetTest, WhenTheCodesRunOutACharacterIsLeftOutAndCounted) {
 TEST(CharsetTest, Big5ShowsAsIconvShowsIt) {
   locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
   ASSERT_TRUE(utf8Locale);
-  Codec toUtf32 = openCodec("UTF-32LE", "BIG5");
+  host::Codec toUtf32 = host::openCodec("UTF-32LE", "BIG5");
   for (const char* name : {"UTF-8", "GB18030", "BIG5"}) {
     SCOPED_TRACE(name);
     auto charset = Charset::open(name);
-    Codec iconvShows = openCodec(name, "BIG5");
+    host::Codec iconvShows = host::openCodec(name, "BIG5");
     for (int first = 0; first < 256; ++first) {
       std::string one(1, static_cast<char>(first));
-      std::string shownAlone = convertWith(iconvShows, one).value_or("");
+      std::string shownAlone = host::convertWith(iconvShows, one).value_or("");
       ASSERT_EQ(charset->fromBig5(one), shownAlone) << first;
       ASSERT_EQ(charset->shows(one), !shownAlone.empty()) << first;
       for (int second = 0; second < 256 && isLeadByte(first); ++second) {
         std::string pair{static_cast<char>(first), static_cast<char>(second)};
-        std::string shown = convertWith(iconvShows, pair).value_or("");
+        std::string shown = host::convertWith(iconvShows, pair).value_or("");
         ASSERT_EQ(charset->fromBig5(pair), shown) << first << " " << second;
         ASSERT_EQ(charset->shows(pair), !shown.empty()) << first << " " << second;
         std::string appended = "a";
         ASSERT_EQ(charset->appendFromBig5(pair, appended), !shown.empty());
         ASSERT_EQ(appended, "a" + shown) << first << " " << second;
-        auto unit = convertWith(toUtf32, pair);
+        auto unit = host::convertWith(toUtf32, pair);
         char32_t expected = 0;
         if (unit && unit->size() == 4)
           for (int i = 3; i >= 0; --i)
@@ -108,12 +108,12 @@ TEST(CharsetTest, Big5ShowsAsIconvShowsIt) {
 // characters, which iconv writes as nothing, have none either, so they are carried, not lost. The
 // program's own texts come out as iconv writes them.
 TEST(CharsetTest, TextComesIntoBig5AsIconvWritesIt) {
-  Codec toBig5 = openCodec("BIG5", "UTF-32LE");
+  host::Codec toBig5 = host::openCodec("BIG5", "UTF-32LE");
   for (char32_t codePoint = 0; codePoint <= 0x10FFFF; ++codePoint) {
     if (codePoint >= 0xD800 && codePoint <= 0xDFFF) continue;
     std::string unit{static_cast<char>(codePoint), static_cast<char>(codePoint >> 8),
                      static_cast<char>(codePoint >> 16), '\0'};
-    auto written = convertWith(toBig5, unit);
+    auto written = host::convertWith(toBig5, unit);
     if (written && written->empty()) written.reset();
     auto code = big5CodeOf(codePoint);
     std::string ours;
@@ -122,16 +122,17 @@ TEST(CharsetTest, TextComesIntoBig5AsIconvWritesIt) {
     ASSERT_EQ(code ? std::optional(ours) : std::nullopt, written)
         << std::hex << static_cast<unsigned>(codePoint);
   }
-  Codec utf8ToBig5 = openCodec("BIG5", "UTF-8");
+  host::Codec utf8ToBig5 = host::openCodec("BIG5", "UTF-8");
   for (std::string_view text : literalTexts())
-    EXPECT_EQ(big5(text).str(), convertWith(utf8ToBig5, text)) << text;
+    EXPECT_EQ(big5(text).str(), host::convertWith(utf8ToBig5, text)) << text;
 }
 
 // What the terminal sends, taken a character at a time through iconv: the form the conversion of
 // whole runs must keep, stray bytes and cut-off characters carried one byte each.
 Big5Text oneCharacterAtATime(const std::string& name, std::string_view text,
                              ForeignCharacters& foreign) {
-  Codec toUnicode = openCodec("UTF-32LE", name), toBig5 = openCodec("BIG5", "UTF-32LE");
+  host::Codec toUnicode = host::openCodec("UTF-32LE", name),
+              toBig5 = host::openCodec("BIG5", "UTF-32LE");
   auto* codec = static_cast<iconv_t>(toUnicode.get());
   Big5Text out;
   char* in = const_cast<char*>(text.data());
@@ -142,7 +143,7 @@ Big5Text oneCharacterAtATime(const std::string& name, std::string_view text,
     std::size_t unitLeft = sizeof unit;
     std::size_t result = iconv(codec, &in, &inLeft, &unitPtr, &unitLeft);
     if (unitLeft == 0) {
-      auto big5 = convertWith(toBig5, std::string_view(unit, 4));
+      auto big5 = host::convertWith(toBig5, std::string_view(unit, 4));
       char32_t codePoint = 0;
       for (int i = 3; i >= 0; --i) codePoint = codePoint << 8 | static_cast<unsigned char>(unit[i]);
       out += big5 ? Big5Text(*big5) : *foreign.codeFor(codePoint);
@@ -167,13 +168,13 @@ TEST(CharsetTest, TypedTextIsReadAsACharacterAtATimeWouldReadIt) {
   for (const char* name : {"UTF-8", "GB18030", "BIG5"}) {
     SCOPED_TRACE(name);
     auto charset = Charset::open(name);
-    Codec toUnicode = openCodec("UTF-32LE", name);
+    host::Codec toUnicode = host::openCodec("UTF-32LE", name);
     ForeignCharacters reference;
     for (int round = 0; round < 300; ++round) {
       std::string typed;
       for (int i = random() % 12; i > 0; --i) typed += pieces[random() % std::size(pieces)];
       ASSERT_EQ(charset->toBig5(typed), oneCharacterAtATime(name, typed, reference)) << typed;
-      ASSERT_EQ(charset->reads(typed), convertWith(toUnicode, typed).has_value()) << typed;
+      ASSERT_EQ(charset->reads(typed), host::convertWith(toUnicode, typed).has_value()) << typed;
     }
   }
 }

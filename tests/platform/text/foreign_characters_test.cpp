@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "platform/text/iconv_codec.h"
+#include "host/text_codec.h"
 
 namespace vx {
 namespace {
@@ -40,11 +40,11 @@ TEST(ForeignCharactersTest, NoByteScanReadsACharacterIntoACode) {
   std::vector<Big5Text> codes = allCodes(table);
   ASSERT_EQ(codes.size(), ForeignCharacters::kCodes);
   EXPECT_EQ(std::set<Big5Text>(codes.begin(), codes.end()).size(), codes.size());
-  Codec big5 = openCodec("UTF-8", "BIG5");
+  host::Codec big5 = host::openCodec("UTF-8", "BIG5");
   std::set<unsigned char> firsts, seconds;
   for (const Big5Text& code : codes) {
     ASSERT_EQ(code.size(), 2u);
-    EXPECT_FALSE(convertWith(big5, code.bytes())) << +code[0] << " " << +code[1];
+    EXPECT_FALSE(host::convertWith(big5, code.bytes())) << +code[0] << " " << +code[1];
     firsts.insert(static_cast<unsigned char>(code[0]));
     seconds.insert(static_cast<unsigned char>(code[1]));
   }
@@ -52,12 +52,12 @@ TEST(ForeignCharactersTest, NoByteScanReadsACharacterIntoACode) {
     auto other = static_cast<char>(neighbour);
     for (unsigned char first : firsts) {
       ASSERT_GE(first, 0x81);
-      EXPECT_FALSE(convertWith(big5, std::string{other, static_cast<char>(first)}))
+      EXPECT_FALSE(host::convertWith(big5, std::string{other, static_cast<char>(first)}))
           << neighbour << " before " << +first;
     }
     for (unsigned char second : seconds) {
       ASSERT_GE(second, 0x81);
-      EXPECT_FALSE(convertWith(big5, std::string{static_cast<char>(second), other}))
+      EXPECT_FALSE(host::convertWith(big5, std::string{static_cast<char>(second), other}))
           << +second << " before " << neighbour;
     }
   }

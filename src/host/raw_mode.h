@@ -1,6 +1,6 @@
 #pragma once
 
-namespace vx {
+namespace vx::host {
 
 // The terminal's own settings, saved when the program takes the terminal over, and the raw
 // mode that keys are read in: no echo, no line buffering, no signal keys, no flow control and
@@ -23,4 +23,4 @@ class RawMode {
 // signal handler: for the signals that end the program where it stands.
 void restoreTerminalInHandler();
 
-}  // namespace vx
+}  // namespace vx::host

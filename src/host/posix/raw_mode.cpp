@@ -1,11 +1,11 @@
-#include "platform/terminal/raw_mode.h"
+#include "host/raw_mode.h"
 
 #include <termios.h>
 
 #include <cerrno>
 #include <csignal>
 
-namespace vx {
+namespace vx::host {
 
 namespace {
 
@@ -53,4 +53,4 @@ void restoreTerminalInHandler() {
   if (terminalFd >= 0 && rawActive) tcsetattr(terminalFd, TCSANOW, &saved);
 }
 
-}  // namespace vx
+}  // namespace vx::host

@@ -1,8 +1,11 @@
-#include "platform/text/iconv_codec.h"
+#include "host/text_codec.h"
 
 #include <iconv.h>
+#include <langinfo.h>
 
-namespace vx {
+#include <cerrno>
+
+namespace vx::host {
 
 Codec openCodec(const std::string& to, const std::string& from) {
   iconv_t codec = iconv_open(to.c_str(), from.c_str());
@@ -27,4 +30,24 @@ std::optional<std::string> convertWith(const Codec& codec, std::string_view text
   return out;
 }
 
-}  // namespace vx
+ConvertedStart convertStart(const Codec& codec, std::string_view text, std::size_t room) {
+  ConvertedStart converted;
+  converted.out.resize(room);
+  auto* handle = static_cast<iconv_t>(codec.get());
+  iconv(handle, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(text.data());
+  std::size_t inLeft = text.size();
+  char* outPtr = converted.out.data();
+  std::size_t outLeft = room;
+  if (iconv(handle, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+    converted.stopped = true;
+    converted.cutOff = errno == EINVAL;
+  }
+  converted.out.resize(room - outLeft);
+  converted.taken = text.size() - inLeft;
+  return converted;
+}
+
+std::string localeCodeset() { return nl_langinfo(CODESET); }
+
+}  // namespace vx::host

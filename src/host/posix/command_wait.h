@@ -1,13 +1,14 @@
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <chrono>
-#include <csignal>
 
-#include "platform/shell/directory_report.h"
+#include "host/posix/directory_report.h"
+#include "host/signals.h"
 
-namespace vx {
+namespace vx::host::posix {
 
 // The wait for a command the program runs, which ends when SIGTERM or SIGHUP asks the run to end.
 // From before the command starts to after it has ended, the end of a child and those signals are
@@ -35,8 +36,8 @@ class CommandWait {
 
   sigset_t previous_;
   sigset_t duringWait_;
-  struct sigaction previousChildAction_;
+  SignalDisposition childChanges_;
   int status_ = 0;
 };
 
-}  // namespace vx
+}  // namespace vx::host::posix

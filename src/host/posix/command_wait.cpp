@@ -1,4 +1,4 @@
-#include "platform/shell/command_wait.h"
+#include "host/posix/command_wait.h"
 
 #include <sys/select.h>
 #include <sys/wait.h>
@@ -7,7 +7,7 @@
 
 #include "host/ending_signal.h"
 
-namespace vx {
+namespace vx::host::posix {
 
 namespace {
 
@@ -16,23 +16,16 @@ void childChanged(int) {}
 
 }  // namespace
 
-CommandWait::CommandWait() {
+CommandWait::CommandWait() : childChanges_(SIGCHLD, childChanged, true) {
   sigset_t held;
   sigemptyset(&held);
   for (int signal : {SIGCHLD, SIGTERM, SIGHUP}) sigaddset(&held, signal);
   pthread_sigmask(SIG_BLOCK, &held, &previous_);
   duringWait_ = previous_;
   for (int signal : {SIGCHLD, SIGTERM, SIGHUP}) sigdelset(&duringWait_, signal);
-  struct sigaction action {};
-  action.sa_handler = childChanged;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGCHLD, &action, &previousChildAction_);
 }
 
-CommandWait::~CommandWait() {
-  sigaction(SIGCHLD, &previousChildAction_, nullptr);
-  pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-}
+CommandWait::~CommandWait() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
 bool CommandWait::reaped(pid_t child, DirectoryReport* report) {
   if (report) report->collect();
@@ -55,7 +48,7 @@ void CommandWait::await(const DirectoryReport* report, const timespec* limit) {
 int CommandWait::untilEnded(pid_t child, DirectoryReport* report) {
   for (;;) {
     if (reaped(child, report)) return 0;
-    if (int signal = host::endingSignalNoted()) return signal;
+    if (int signal = endingSignalNoted()) return signal;
     await(report, nullptr);
   }
 }
@@ -74,4 +67,4 @@ bool CommandWait::endsWithin(pid_t child, DirectoryReport* report,
   }
 }
 
-}  // namespace vx
+}  // namespace vx::host::posix

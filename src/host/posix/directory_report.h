@@ -3,13 +3,14 @@
 #include <memory>
 #include <string>
 
-namespace vx {
+namespace vx::host::posix {
 
-// Where the interpreter names the directory it ended in: a FIFO in a private directory of its
-// own. The interpreter reaches it by name from its exit trap, so no descriptor of the line's
-// carries the report and nothing needs to follow the line in the interpreter's text. The
-// directory is named after the run's process, so that a later run can tell it from a live run's
-// and remove it when the run that made it is gone without having removed it itself (SIGKILL).
+// Where the interpreter names the directory it ended in: a FIFO in a private directory of the
+// run's own, made once for the run. The interpreter reaches it by name from its exit trap, so no
+// descriptor of the line's carries the report and nothing needs to follow the line in the
+// interpreter's text. The run holds a lock on a file in the directory for as long as it lives, so
+// that a later run, in whatever PID namespace, tells it from the directory of a run that is gone
+// without having removed it itself (SIGKILL), and removes only the latter.
 class DirectoryReport {
  public:
   // Nothing when no private directory can be made.
@@ -18,6 +19,7 @@ class DirectoryReport {
   DirectoryReport(const DirectoryReport&) = delete;
   DirectoryReport& operator=(const DirectoryReport&) = delete;
 
+  // Absolute, so that it names the FIFO from wherever the line has gone.
   const std::string& path() const { return fifo_; }
   // Readable while the interpreter's report waits to be collected.
   int descriptor() const { return read_; }
@@ -36,14 +38,12 @@ class DirectoryReport {
 
   std::string directory_;
   std::string fifo_;
+  std::string lock_;
   int read_ = -1;
   int write_ = -1;  // the program's own, so that reads never meet an end and the trap never waits
+  int held_ = -1;   // the lock that says the run is alive
   std::string collected_;
   bool overflowed_ = false;
 };
 
-// Removes the report of a command still running, using only calls that are safe in a signal
-// handler: for the signals that end the program where it stands.
-void removeDirectoryReportInHandler();
-
-}  // namespace vx
+}  // namespace vx::host::posix
