@@ -16,7 +16,8 @@ namespace vx {
 // earlier lines, when there are any to walk.
 class LineEditor {
  public:
-  enum class Outcome { Edited, Beep, Accepted, Broken };
+  // `Full`: a character refused because the line would grow past its limit.
+  enum class Outcome { Edited, Beep, Full, Accepted, Broken };
 
   // `atEndOnly`: the terminal cannot move its cursor over the line, so only the keys that act at
   // its end (typing, Backspace, erasing the line, Enter, the break, Up and Down) do; the others
