@@ -1,8 +1,8 @@
 // The structures measured for the word table's index, on the largest benchmark table: this
-// program's double-array trie with tails, its earlier double array of a slot for every byte, and
-// the tries of Debian's libmarisa, libdatrie and darts where they are installed. Each is built
-// from the same keys (the latest entry for a key) and scans the same request line with the
-// translator's longest-match walk.
+// program's double-array trie whose leaves read their keys from the table, its earlier double array
+// of a slot for every byte, and the tries of Debian's libmarisa, libdatrie and darts where they are
+// installed. Each is built from the same keys (the latest entry for a key) and scans the same
+// request line with the translator's longest-match walk.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -112,12 +112,16 @@ void BM_OwnDoubleArray(benchmark::State& run) {
   auto started = std::chrono::steady_clock::now();
   BuiltTrie trie = buildDoubleArray(table.records);
   run.counters["build_ms"] = millisecondsSince(started);
-  run.counters["size_MiB"] = (trie.units.size() * sizeof(TrieUnit) +
-                              trie.tails.size() * sizeof(TailRecord) + trie.tailBytes.size()) /
-                             double(1 << 20);
-  DoubleArray index(trie.units, trie.tails, trie.tailBytes, table.records.count());
-  timeTheWalk(
-      run, [&](const Big5Text& line, std::size_t at) { return index.longestAt(line.bytes(), at); });
+  // With where each record lies, which the leaves read their keys through.
+  run.counters["size_MiB"] =
+      static_cast<double>(trie.units.size() * sizeof(TrieUnit) +
+                          table.records.count() * sizeof(std::uint32_t) +
+                          blocksFor(table.records.count()) * sizeof(std::uint64_t)) /
+      double(1 << 20);
+  DoubleArray index(trie.units, table.records.count());
+  timeTheWalk(run, [&](const Big5Text& line, std::size_t at) {
+    return index.longestAt(line.bytes(), at, table.records);
+  });
 }
 BENCHMARK(BM_OwnDoubleArray)->Unit(benchmark::kMicrosecond);
 

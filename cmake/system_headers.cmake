@@ -2,13 +2,9 @@
 # the files whose path names their system (a posix/ or windows/ folder, a _posix or _windows
 # suffix): everything else reaches the system through the host floor, so a build for another
 # system needs twins of those files alone.
-# Run as: cmake -DROOT=<source dir> -DALLOWED=<file of paths still to move> -P system_headers.cmake
+# Run as: cmake -DROOT=<source dir> -P system_headers.cmake
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/system_header_names.cmake)
-set(allowed "")
-if(ALLOWED AND EXISTS ${ALLOWED})
-  file(STRINGS ${ALLOWED} allowed REGEX "^src/")
-endif()
 file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/src/*.h ${ROOT}/src/*.cpp)
 set(offenders "")
 foreach(source IN LISTS sources)
@@ -16,7 +12,7 @@ foreach(source IN LISTS sources)
     continue()
   endif()
   file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*<(${system_headers})>")
-  if(includes AND NOT source IN_LIST allowed)
+  if(includes)
     list(JOIN includes " " shown)
     list(APPEND offenders "${source}: ${shown}")
   endif()

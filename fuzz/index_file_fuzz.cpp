@@ -90,9 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Counts a table of this size could have: any others are no index, and the table is indexed
   // anew.
   header.entryCount = data[3] % 8;
-  header.unitCount = data[0];
-  header.tailCount = data[1] % (header.entryCount + 2);
-  header.tailBytes = data[2] % 64;
+  header.unitCount = data[0] + data[1] % 4 * 256;
   header.coveredBytes = std::min<std::uint64_t>(data[4], kTable.size());
   std::string file(reinterpret_cast<const char*>(&header), sizeof header);
   file.append(reinterpret_cast<const char*>(data) + 5, size - 5);

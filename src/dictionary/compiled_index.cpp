@@ -5,6 +5,7 @@
 
 #include "host/file_system.h"
 #include "index_format.h"
+#include "state/errors.h"
 
 namespace vx {
 
@@ -12,8 +13,7 @@ namespace {
 
 constexpr char kMagic[8] = {'V', 'X', 'I', 'N', 'D', 'E', 'X', '\n'};
 constexpr std::uint32_t kByteOrder = 0x01020304u;
-static_assert(sizeof(IndexHeader) % 8 == 0 && sizeof(TrieUnit) == 8 && sizeof(TailRecord) == 8 &&
-              sizeof(RecordPlace) == 8);
+static_assert(sizeof(IndexHeader) % 8 == 0 && sizeof(TrieUnit) == 8);
 
 constexpr std::uint64_t kMostCount = std::uint64_t{1} << 40;
 
@@ -27,19 +27,33 @@ std::span<const T> arrayAt(const char* file, std::uint64_t offset, std::uint64_t
   return {reinterpret_cast<const T*>(file + offset), static_cast<std::size_t>(count)};
 }
 
+// The places of the records, in file order, as the index keeps them. A block of records that
+// spans more than its words can tell is past what an index can hold.
+void packPlaces(const std::vector<RecordPlace>& places, std::vector<std::uint64_t>& blocks,
+                std::vector<std::uint32_t>& words) {
+  blocks.reserve(blocksFor(places.size()));
+  words.reserve(places.size());
+  for (std::size_t k = 0; k < places.size(); ++k) {
+    if (k % kRecordsPerBlock == 0) blocks.push_back(places[k].start());
+    std::uint64_t distance = places[k].start() - blocks.back();
+    if (places[k].start() < blocks.back() || distance > kDistanceBits)
+      raiseError(ErrorCode::OutOfMemory);
+    words.push_back(static_cast<std::uint32_t>(distance) |
+                    (places[k].keyWhole() ? kWholeKeyBit : 0));
+  }
+}
+
 }  // namespace
 
 std::optional<IndexLayout> layoutOf(const IndexHeader& header) {
   if (header.entryCount > kMostCount || header.unitCount > kMostCount ||
-      header.tailCount > kMostCount || header.tailBytes > kMostCount ||
       header.pathBytes > kMostCount)
     return std::nullopt;
   IndexLayout layout;
   layout.units = sizeof(IndexHeader);
-  layout.records = layout.units + header.unitCount * sizeof(TrieUnit);
-  layout.tails = layout.records + header.entryCount * sizeof(RecordPlace);
-  layout.tailBytes = layout.tails + header.tailCount * sizeof(TailRecord);
-  layout.path = layout.tailBytes + header.tailBytes;
+  layout.blocks = layout.units + header.unitCount * sizeof(TrieUnit);
+  layout.records = layout.blocks + blocksFor(header.entryCount) * sizeof(std::uint64_t);
+  layout.path = layout.records + header.entryCount * sizeof(std::uint32_t);
   layout.size = layout.path + header.pathBytes;
   return layout;
 }
@@ -51,15 +65,14 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::build(BuiltTrie trie,
                                                           const IndexedTable& table) {
   std::shared_ptr<CompiledIndex> index(new CompiledIndex);
   index->builtTrie_ = std::move(trie);
-  index->builtRecords_ = std::move(records);
+  packPlaces(records, index->builtBlocks_, index->builtRecords_);
+  records = {};
   index->builtPath_ = table.path;
   index->units_ = index->builtTrie_.units;
+  index->blocks_ = index->builtBlocks_;
   index->records_ = index->builtRecords_;
-  index->tails_ = index->builtTrie_.tails;
-  index->tailBytes_ = index->builtTrie_.tailBytes;
   index->path_ = index->builtPath_;
-  index->trie_ =
-      DoubleArray(index->units_, index->tails_, index->tailBytes_, index->records_.size());
+  index->trie_ = DoubleArray(index->units_, index->records_.size());
 
   IndexHeader& header = index->header_;
   std::memcpy(header.magic, kMagic, sizeof kMagic);
@@ -72,8 +85,6 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::build(BuiltTrie trie,
   header.coveredHash = table.coveredHash;
   header.entryCount = index->records_.size();
   header.unitCount = index->units_.size();
-  header.tailCount = index->tails_.size();
-  header.tailBytes = index->tailBytes_.size();
   header.pathBytes = index->path_.size();
   return index;
 }
@@ -102,7 +113,6 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::mapped(const host::File& fil
   if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.format != indexFormat() ||
       header.byteOrder != kByteOrder || header.headerSize != sizeof(IndexHeader) || !layout ||
       layout->size != fileSize || header.entryCount > tableSize ||
-      header.tailCount > header.entryCount + 1 || header.tailBytes > tableSize ||
       header.unitCount > 512 * (header.entryCount + 1))
     return nullptr;
   host::Result<host::MappedFile> mapping = host::MappedFile::of(file, fileSize);
@@ -112,19 +122,17 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::mapped(const host::File& fil
   index->header_ = header;
   const char* bytes = index->mapping_->bytes().data();
   index->units_ = arrayAt<TrieUnit>(bytes, layout->units, header.unitCount);
-  index->records_ = arrayAt<RecordPlace>(bytes, layout->records, header.entryCount);
-  index->tails_ = arrayAt<TailRecord>(bytes, layout->tails, header.tailCount);
-  index->tailBytes_ = {bytes + layout->tailBytes, static_cast<std::size_t>(header.tailBytes)};
+  index->blocks_ = arrayAt<std::uint64_t>(bytes, layout->blocks, blocksFor(header.entryCount));
+  index->records_ = arrayAt<std::uint32_t>(bytes, layout->records, header.entryCount);
   index->path_ = {bytes + layout->path, static_cast<std::size_t>(header.pathBytes)};
-  index->trie_ = DoubleArray(index->units_, index->tails_, index->tailBytes_,
-                             static_cast<std::size_t>(header.entryCount));
+  index->trie_ = DoubleArray(index->units_, static_cast<std::size_t>(header.entryCount));
   return index;
 }
 
 bool CompiledIndex::writeTo(host::File& file, const IndexHeader& header) const {
   for (std::string_view piece :
        {std::string_view(reinterpret_cast<const char*>(&header), sizeof header), bytesOf(units_),
-        bytesOf(records_), bytesOf(tails_), tailBytes_, path_})
+        bytesOf(blocks_), bytesOf(records_), path_})
     if (file.write(piece)) return false;
   return true;
 }
@@ -146,7 +154,7 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::savedAs(const IndexHeader& h
                                                             const std::string& path) const {
   // A name of its own, made for this run alone; the lock tells a cleaner that a run still
   // writes it.
-  host::Result<host::File> file = host::File::createNew(path + ".");
+  host::Result<host::File> file = host::File::createNew(path + std::string(kIndexBeingWritten));
   if (!file) return nullptr;
   file->lock(host::LockKind::Exclusive);
   bool written = !file->takeNewFileMode() && writeTo(*file, header) && !file->sync() &&

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dictionary/double_array.h"
@@ -15,7 +16,7 @@
 namespace vx {
 
 // A compiled index file: this header, then the trie's units, where each record lies in the
-// table, the tails' records and bytes, and the table's path.
+// table (the blocks' starts, then a word for each record), and the table's path.
 struct IndexHeader {
   char magic[8];
   std::uint64_t format;  // changes with the code that reads the table or lays out the index
@@ -29,20 +30,21 @@ struct IndexHeader {
   std::uint64_t coveredHash;
   std::uint64_t entryCount;
   std::uint64_t unitCount;
-  std::uint64_t tailCount;
-  std::uint64_t tailBytes;
   std::uint64_t pathBytes;
 };
 
 // Where each part of an index file lies, from the start of the file.
 struct IndexLayout {
   std::uint64_t units;
+  std::uint64_t blocks;
   std::uint64_t records;
-  std::uint64_t tails;
-  std::uint64_t tailBytes;
   std::uint64_t path;
   std::uint64_t size;
 };
+
+// What the name of a file an index is being written to adds to the index's name, before the
+// six letters or digits that make it its own.
+inline constexpr std::string_view kIndexBeingWritten = ".writing.";
 
 // Nothing when the header's counts cannot be those of a file.
 std::optional<IndexLayout> layoutOf(const IndexHeader& header);
@@ -50,20 +52,31 @@ std::optional<IndexLayout> layoutOf(const IndexHeader& header);
 // The format of the index files this build writes.
 std::uint64_t indexFormat();
 
-// Where a record lies in the table: the byte its key field starts at, and how far after that its
-// value field starts, where that is less than 64 KiB (else 0, and the key is read to find it).
+// Where a record lies in the table: the byte its key field starts at, and whether the table
+// holds the key byte for byte from there up to the comma that ends it (else the field is read
+// to find the key and where the value starts).
 struct RecordPlace {
   static constexpr int kStartBits = 48;
   static constexpr std::uint64_t kStartMask = (std::uint64_t{1} << kStartBits) - 1;
+  static constexpr std::uint64_t kKeyWhole = std::uint64_t{1} << 63;
 
   std::uint64_t bits;
 
-  static RecordPlace of(std::uint64_t start, std::uint64_t valueOffset) {
-    return {start | (valueOffset <= 0xFFFF ? valueOffset << kStartBits : 0)};
+  static RecordPlace of(std::uint64_t start, bool keyWhole) {
+    return {(start & kStartMask) | (keyWhole ? kKeyWhole : 0)};
   }
   std::uint64_t start() const { return bits & kStartMask; }
-  std::uint64_t valueOffset() const { return bits >> kStartBits; }
+  bool keyWhole() const { return (bits & kKeyWhole) != 0; }
 };
+
+// An index file keeps the start of every 64th record (a block's first), and for each record a
+// word: the distance of its start from its block's, and in the top bit whether its key is whole.
+inline constexpr std::size_t kRecordsPerBlock = 64;
+inline constexpr std::uint32_t kWholeKeyBit = 0x80000000u;
+inline constexpr std::uint32_t kDistanceBits = 0x7FFFFFFFu;
+inline std::uint64_t blocksFor(std::uint64_t records) {
+  return (records + kRecordsPerBlock - 1) / kRecordsPerBlock;
+}
 
 // What the table was when its index was built.
 struct IndexedTable {
@@ -103,9 +116,12 @@ class CompiledIndex {
 
   const IndexHeader& header() const { return header_; }
   std::size_t count() const { return records_.size(); }
-  // Where the record of entry k + 1 starts in the table, and its value; checked against the
-  // table when read.
-  RecordPlace recordPlace(std::size_t k) const { return records_[k]; }
+  // Where the record of entry k + 1 starts in the table; checked against the table when read.
+  RecordPlace recordPlace(std::size_t k) const {
+    std::uint32_t word = records_[k];
+    return RecordPlace::of(blocks_[k / kRecordsPerBlock] + (word & kDistanceBits),
+                           (word & kWholeKeyBit) != 0);
+  }
   const DoubleArray& trie() const { return trie_; }
   std::string_view tablePath() const { return path_; }
 
@@ -119,14 +135,14 @@ class CompiledIndex {
 
   IndexHeader header_{};
   std::span<const TrieUnit> units_;
-  std::span<const RecordPlace> records_;
-  std::span<const TailRecord> tails_;
-  std::string_view tailBytes_;
+  std::span<const std::uint64_t> blocks_;
+  std::span<const std::uint32_t> records_;
   std::string_view path_;
   DoubleArray trie_;
   // Where the arrays live: the index built in memory, or the mapped file.
   BuiltTrie builtTrie_;
-  std::vector<RecordPlace> builtRecords_;
+  std::vector<std::uint64_t> builtBlocks_;
+  std::vector<std::uint32_t> builtRecords_;
   std::string builtPath_;
   std::optional<host::MappedFile> mapping_;
 };

@@ -39,9 +39,6 @@ class Builder {
     trie_.units.reserve(2 * entries_.size() + 2 * kBlock);
     addBlock();
     take(0, kNoParent);
-    trie_.tails.reserve(entries_.size() + 1);
-    trie_.tails.push_back({0, 0});
-    trie_.tailBytes.reserve(sorted_.size() / 2);
     placeAll();
     return std::move(trie_);
   }
@@ -235,9 +232,9 @@ class Builder {
         take(child, range.node);
         if (labels[i] == kEndLabel) {
           trie_.units[range.node].base |= kKeyEnds;
-          setLeaf(child, starts[i], range.depth);
+          setLeaf(child, starts[i]);
         } else if (starts[i] + 1 == starts[i + 1]) {
-          setLeaf(child, starts[i], range.depth + 1);
+          setLeaf(child, starts[i]);
         } else {
           ranges.push_back({child, starts[i], starts[i + 1], range.depth + 1});
         }
@@ -245,13 +242,9 @@ class Builder {
     }
   }
 
-  // The leaf of key i below the node at `depth`: the rest of the key is its tail.
-  void setLeaf(std::uint32_t slot, std::uint32_t i, std::uint32_t depth) {
-    trie_.tailBytes.append(sorted_, ends_[i] + depth, ends_[i + 1] - ends_[i] - depth);
-    if (trie_.tailBytes.size() > kNone || trie_.tails.size() > kMostEntries)
-      raiseError(ErrorCode::OutOfMemory);
-    trie_.units[slot].base = kLeaf | static_cast<std::uint32_t>(trie_.tails.size());
-    trie_.tails.push_back({static_cast<std::uint32_t>(trie_.tailBytes.size()), entries_[i]});
+  // The leaf of key i: its entry, whose record holds the rest of the key.
+  void setLeaf(std::uint32_t slot, std::uint32_t i) {
+    trie_.units[slot].base = kLeaf | entries_[i];
   }
 
   // A base whose slots for every label are free, within one open block.

@@ -30,8 +30,29 @@ host::Result<host::File> openWithoutFollowing(const std::string& path) {
 }
 
 // Index files are named by sixteen hex digits and ".idx"; the files they are written to first
-// add a dot and more after that.
+// add ".writing." and six letters or digits that make the name their own (earlier builds wrote
+// the writer's process id between dots, then those six or "tmp"). Any other name is the user's,
+// whatever it looks like: a copy kept as ".idx.bak" or ".idx.backup" stays.
 enum class CacheFile { Other, Index, Temporary };
+
+bool isTemporarySuffix(std::string_view suffix) {
+  constexpr std::size_t kUniqueLetters = 6;
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  auto isUnique = [&](std::string_view letters) {
+    return letters.size() == kUniqueLetters &&
+           std::all_of(letters.begin(), letters.end(), [&](char c) {
+             return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+           });
+  };
+  if (suffix.starts_with(kIndexBeingWritten))
+    return isUnique(suffix.substr(kIndexBeingWritten.size()));
+  if (suffix.empty() || suffix[0] != '.') return false;
+  std::size_t dot = suffix.find('.', 1);
+  if (dot == 1 || dot == std::string_view::npos) return false;
+  std::string_view process = suffix.substr(1, dot - 1), unique = suffix.substr(dot + 1);
+  return std::all_of(process.begin(), process.end(), isDigit) &&
+         (unique == "tmp" || isUnique(unique));
+}
 
 CacheFile kindOf(const std::string& name) {
   std::string_view view(name);
@@ -41,7 +62,7 @@ CacheFile kindOf(const std::string& name) {
       view.substr(kNameDigits, 4) != kIndexSuffix)
     return CacheFile::Other;
   if (view.size() == kNameDigits + 4) return CacheFile::Index;
-  return view[kNameDigits + 4] == '.' ? CacheFile::Temporary : CacheFile::Other;
+  return isTemporarySuffix(view.substr(kNameDigits + 4)) ? CacheFile::Temporary : CacheFile::Other;
 }
 
 // A file an index was being written to whose writer is gone: nobody holds its lock.

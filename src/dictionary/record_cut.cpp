@@ -25,6 +25,14 @@ struct CutPiece {
   std::exception_ptr failure;
 };
 
+// Whether the data holds the key that `keys` holds from `from` on byte for byte at `at`, and the
+// comma that ends it right after.
+bool keptWhole(std::string_view data, std::size_t at, const std::string& keys, std::size_t from) {
+  std::string_view key = std::string_view(keys).substr(from);
+  return key.find(',') == std::string_view::npos && data.substr(at, key.size()) == key &&
+         data.substr(at + key.size(), 1) == ",";
+}
+
 CutPiece cutPiece(std::string_view data, std::size_t from, std::size_t stop) {
   CutPiece piece;
   piece.from = from;
@@ -32,8 +40,9 @@ CutPiece cutPiece(std::string_view data, std::size_t from, std::size_t stop) {
   std::size_t at = from;
   try {
     while (at < stop) {
+      std::size_t keyFrom = piece.keys.bytes.size();
       ScannedField key = scanField(data, at, piece.keys.bytes);
-      piece.places.push_back(RecordPlace::of(at, key.next - at));
+      piece.places.push_back(RecordPlace::of(at, keptWhole(data, at, piece.keys.bytes, keyFrom)));
       piece.keys.ends.push_back(piece.keys.bytes.size());
       value.clear();
       ScannedField field = scanField(data, key.next, value);

@@ -154,16 +154,33 @@ std::shared_ptr<WordStore> storeOfIndexFile(const std::string& directory, const 
   return storeOf(std::move(index), std::move(bytes));
 }
 
-// A store indexed anew from the table's bytes, the index in memory.
-std::shared_ptr<WordStore> storeIndexedAnew(const host::File& file,
-                                            std::shared_ptr<const TableBytes> bytes,
-                                            const TableState& table) {
-  std::string_view data = bytes->bytes().substr(0, readableEnd(bytes->bytes()));
-  CutRecords cut = cutRecords(data, cutPiecesFor(data.size()));
+// The hash of the first `settled` bytes of `data`, when all of it hashes to `before`, as it
+// did before the records were cut from it: else another program wrote the table meanwhile, and
+// the records may come from bytes the hash never saw.
+std::optional<std::uint64_t> steadyHashOf(std::string_view data, std::size_t settled,
+                                          std::uint64_t before) {
   ContentHash hash;
-  hash.update(data.substr(0, cut.read.settledBytes));
+  hash.update(data.substr(0, settled));
+  std::uint64_t covered = hash.digest();
+  hash.update(data.substr(settled));
+  if (hash.digest() != before) return std::nullopt;
+  return covered;
+}
+
+// A store indexed anew from the table's bytes, the index in memory. `steady` is false where the
+// table changed while it was read: such an index is for this run alone.
+std::shared_ptr<WordStore> storeIndexedAnew(Session& session, const host::File& file,
+                                            std::shared_ptr<const TableBytes> bytes,
+                                            const TableState& table, bool& steady) {
+  std::string_view data = bytes->bytes().substr(0, readableEnd(bytes->bytes()));
+  ContentHash before;
+  before.update(data);
+  CutRecords cut = cutRecords(data, cutPiecesFor(data.size()));
+  if (session.afterIndexCut) session.afterIndexCut();
+  std::optional<std::uint64_t> covered = steadyHashOf(data, cut.read.settledBytes, before.digest());
+  steady = covered && stampOf(file) == table.stamp;
   IndexedTable indexed{tablePathOf(file), table.stamp, table.timesTell, cut.read.settledBytes,
-                       hash.digest()};
+                       covered.value_or(0)};
   BuiltTrie trie = buildDoubleArray(cut.keys);
   cut.keys = {};
   auto index = CompiledIndex::build(std::move(trie), std::move(cut.places), indexed);
@@ -219,11 +236,12 @@ void loadWordTable(Session& session, int channel) {
   TableState table = tableStateOf(file);
   if (store && !growsFrom(*store, file, table)) store.reset();
   bool built = false;
+  bool steady = true;
   if (!store) {
     std::shared_ptr<const TableBytes> bytes = TableBytes::of(file, table.stamp.size);
     store = storeOfIndexFile(session.indexDirectory, file, bytes, table);
     if (!store) {
-      store = storeIndexedAnew(file, std::move(bytes), table);
+      store = storeIndexedAnew(session, file, std::move(bytes), table, steady);
       built = true;
     }
   }
@@ -235,13 +253,15 @@ void loadWordTable(Session& session, int channel) {
   if (!readTail(*store, tail, table)) {
     // Only an index whose end lies inside a record leaves such a tail. Read whole, the table
     // ends the run as a channel read would, where it really ends inside a record.
-    store = storeIndexedAnew(file, TableBytes::of(file, table.stamp.size), table);
+    store = storeIndexedAnew(session, file, TableBytes::of(file, table.stamp.size), table, steady);
     built = true;
     from = store->origin().settledEnd;
     tail = readBytes(file, from, static_cast<std::size_t>(table.stamp.size - from));
     if (!readTail(*store, tail, table)) raiseError(ErrorCode::InputPastEnd);
   }
-  if (built) keepIndex(*store, session.indexDirectory);
+  if (built && steady) keepIndex(*store, session.indexDirectory);
+  // A table written while it was read is read whole again by the next load.
+  if (!steady) store->origin().stamp = {};
   std::size_t count = store->count();
   if (count > 0) {
     state.inputLine = store->key(count);

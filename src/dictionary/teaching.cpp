@@ -18,6 +18,8 @@ namespace {
 const Big5Literal kIs = "是"_big5;
 const Big5Literal kLearnt = "呀.."_big5;
 const Big5Literal kCannotRoundTrip = "這組字裡有引號或控制字元,寫進字典會讀錯,這次不記了"_big5;
+const Big5Literal kHiddenByEndMark =
+    "字典檔中間有檔案結束記號(Ctrl+Z),之後寫的字都讀不到,這次不記了"_big5;
 const Big5Literal kNotBig5 = "這行有 Big5 裡沒有的字,字典記不下來,這次不記了"_big5;
 
 // A character from outside Big5 has its code for this run only: written into the word table, it
@@ -52,17 +54,24 @@ void collectBracketPairs(DialogueState& state) {
   }
 }
 
-void appendRecord(Session& session, const Big5Text& key, const Big5Text& value) {
+// False, with nothing written, where the table hides what is appended to it.
+bool appendRecord(Session& session, const Big5Text& key, const Big5Text& value) {
   Channels& files = session.files;
   files.close(kTableChannel);
   files.openAppend(wordTableName(session.state), kTableChannel, NameBase::Data);
+  if (!files.readsBack(kTableChannel)) {
+    files.close(kTableChannel);
+    session.console.printLine(kHiddenByEndMark);
+    return false;
+  }
   noteAppendStart(session, kTableChannel);
   session.console.printLine(session.state.teachKey + kIs.text() + session.state.teachValue +
                             kLearnt.text());
-  if (!files.startsLine(kTableChannel)) files.print(kTableChannel, {}, PrintForm::Line);
+  files.startLine(kTableChannel);
   files.print(kTableChannel, key + ","_ascii, PrintForm::Zoned);
   files.print(kTableChannel, value, PrintForm::Line);
   files.close(kTableChannel);
+  return true;
 }
 
 }  // namespace
@@ -87,9 +96,9 @@ TeachingResult teachWordPair(Session& session) {
     session.console.printLine(kCannotRoundTrip);
     return TeachingResult::Refused;
   }
-  appendRecord(session, *key, *value);
+  bool taught = appendRecord(session, *key, *value);
   reloadDictionary(session);
-  return TeachingResult::Taught;
+  return taught ? TeachingResult::Taught : TeachingResult::Refused;
 }
 
 }  // namespace vx

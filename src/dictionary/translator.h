@@ -16,7 +16,8 @@ struct LineMatches {
 };
 
 // Scans the first `length` positions of `line`: at each the longest key that stands there (the
-// latest entry among equal keys), the byte after each match skipped. No table matches nothing.
+// latest entry among equal keys), the byte after each match skipped; a key matches only where a
+// character begins. No table matches nothing.
 LineMatches matchLine(const WordStore* table, const Big5Text& line, int length);
 
 // When a translation was asked for: the line translated by longest match through the word table.

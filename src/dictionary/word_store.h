@@ -33,7 +33,7 @@ struct TableOrigin {
 // The word table in memory: entries 1 to count(), the first ones from a compiled index, read from
 // the table's bytes when they are used, and those read since from the table's tail, with a trie
 // for each part.
-class WordStore {
+class WordStore final : public LeafKeys {
  public:
   WordStore(std::shared_ptr<const CompiledIndex> index, std::shared_ptr<const TableBytes> table);
 
@@ -43,6 +43,9 @@ class WordStore {
   Big5Text value(std::size_t entry) const;
   // The longest non-empty key at byte `at` of `text`, the latest entry among equal keys.
   KeyMatch longestAt(std::string_view text, std::size_t at) const;
+  // Where an indexed entry's key stands in `text`, read from the table where its record lies.
+  std::size_t lengthAt(std::uint32_t entry, std::string_view text, std::size_t at,
+                       std::size_t walked) const override;
 
   // The entries after the indexed ones, added as count() + 1 onwards.
   EntryTexts& tail() { return tail_; }
@@ -54,15 +57,23 @@ class WordStore {
   std::size_t indexed() const { return index_->count(); }
   const CompiledIndex& index() const { return *index_; }
   // The same index as before, now mapped from the file it was written to.
-  void useIndexFile(std::shared_ptr<const CompiledIndex> index) { index_ = std::move(index); }
+  void useIndexFile(std::shared_ptr<const CompiledIndex> index) {
+    index_ = std::move(index);
+    indexedBytes_ = indexedBytes();
+  }
   TableOrigin& origin() { return origin_; }
 
  private:
+  // The bytes of the table the index covers.
+  std::string_view indexedBytes() const;
+  // The key of the record at `place`, where the table holds it whole there.
+  std::optional<std::string_view> wholeKeyAt(RecordPlace place) const;
   // The texts of indexed entry k + 1, read from the table where its record lies.
   Big5Text indexedText(std::size_t k, bool value) const;
 
   std::shared_ptr<const CompiledIndex> index_;
   std::shared_ptr<const TableBytes> table_;
+  std::string_view indexedBytes_;  // where each leaf's key is read
   EntryTexts tail_;
   TailTrie tailTrie_;
   std::size_t tailIndexed_ = 0;

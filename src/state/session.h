@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "state/dialogue_state.h"
@@ -29,6 +30,9 @@ struct Session {
   // The host directory where the word tables' compiled indexes are kept; empty: built at each
   // load and kept in memory only.
   std::string indexDirectory;
+  // Called by a new index's build between cutting the table into records and hashing the bytes
+  // they came from: a test changes the table there, as another program could at any time.
+  std::function<void()> afterIndexCut;
 };
 
 // Lowers every keyword flag and both translation flags: a reply has answered what they asked.

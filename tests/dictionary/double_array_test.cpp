@@ -27,9 +27,9 @@ TEST(DoubleArrayTest, EveryKeyOfALargeTableIsFoundAtItsLatestEntry) {
     if (!key.empty()) latest[key] = k + 1;
   }
   BuiltTrie trie = buildDoubleArray(keys);
-  DoubleArray array(trie.units, trie.tails, trie.tailBytes, keys.count());
+  DoubleArray array(trie.units, keys.count());
   for (const auto& [key, entry] : latest) {
-    KeyMatch match = array.longestAt(key, 0);
+    KeyMatch match = array.longestAt(key, 0, keys);
     ASSERT_EQ(match.length, key.size()) << key;
     ASSERT_EQ(match.entry, entry) << key;
   }

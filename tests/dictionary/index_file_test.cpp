@@ -9,8 +9,10 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 #include <thread>
+#include <tuple>
 
 #include "dictionary/index_cache.h"
 #include "dictionary/index_file_bytes.h"
@@ -196,6 +198,42 @@ TEST_F(IndexFileTest, ATableRewrittenInPlaceWithItsTimesKeptIsRead) {
   }
 }
 
+// Another program rewrites the table in place, one key changed and its size kept, after the
+// first build cut the table into records and before it hashed their bytes: the index of what
+// the cut read is not left for later starts, which would find the hash matching the new bytes.
+TEST_F(IndexFileTest, ATableWrittenWhileItsIndexIsBuiltLeavesNoIndexToBelieve) {
+  for (bool timesKept : {false, true}) {
+    SCOPED_TRACE(timesKept);
+    here.directory.write("vx.dat", texts.table(5000));
+    std::string changed = table().str();
+    changed[changed.find_first_of("abx")] = 'q';
+    session.afterIndexCut = [&] {
+      if (timesKept) {
+        testing::rewriteKeepingTimes(tablePath(), changed);
+      } else {
+        int fd = ::open(tablePath().c_str(), O_WRONLY);
+        ASSERT_EQ(::pwrite(fd, changed.data(), changed.size(), 0),
+                  static_cast<ssize_t>(changed.size()));
+        ::close(fd);
+      }
+    };
+    start();
+    session.afterIndexCut = nullptr;
+    for (int later = 0; later < 2; ++later) {
+      start();
+      expectTheReference();
+      testing::ReferenceTable reference = testing::readReferenceTable(tablePath());
+      std::map<Big5Text, std::uint32_t> latest;
+      for (std::size_t entry = 1; entry + 1 < reference.keys.size(); ++entry)
+        if (!reference.keys[entry].empty())
+          latest[reference.keys[entry]] = static_cast<std::uint32_t>(entry);
+      for (const auto& [key, entry] : latest)
+        ASSERT_EQ(matchLine(state.dictionary.get(), key, lengthOf(key)).entries.front(), entry)
+            << testing::readable(key);
+    }
+  }
+}
+
 // The index of another table at this table's path, made to name this table's identity: believed
 // if it were of this build's format, built again since it is not.
 TEST_F(IndexFileTest, AnIndexOfAnotherFormatIsBuiltAgain) {
@@ -228,16 +266,14 @@ TEST_F(IndexFileTest, ForgedOffsetsGiveAtWorstAWrongTranslation) {
     const char* name;
     std::function<void(testing::IndexFileBytes&)> forge;
   };
-  auto everyRecord = [](std::function<RecordPlace(std::size_t)> place) {
+  // Every record's place as `place` gives it: the start of its block, and its word.
+  using Place = std::pair<std::uint64_t, std::uint32_t>;
+  auto everyRecord = [](std::function<Place(std::size_t)> place) {
     return [place](testing::IndexFileBytes& index) {
-      auto* places = index.array<RecordPlace>(index.layout.records);
-      for (std::size_t k = 0; k < index.header.entryCount; ++k) places[k] = place(k);
-    };
-  };
-  auto everyTail = [](std::function<void(std::size_t, TailRecord&)> change) {
-    return [change](testing::IndexFileBytes& index) {
-      auto* tails = index.array<TailRecord>(index.layout.tails);
-      for (std::size_t t = 0; t < index.header.tailCount; ++t) change(t, tails[t]);
+      auto* blocks = index.array<std::uint64_t>(index.layout.blocks);
+      auto* words = index.array<std::uint32_t>(index.layout.records);
+      for (std::size_t k = 0; k < index.header.entryCount; ++k)
+        std::tie(blocks[k / kRecordsPerBlock], words[k]) = place(k);
     };
   };
   auto everyUnit = [](std::function<void(std::size_t, TrieUnit&)> change) {
@@ -248,25 +284,29 @@ TEST_F(IndexFileTest, ForgedOffsetsGiveAtWorstAWrongTranslation) {
   };
   const std::uint64_t lastByte = tableBytes.size() - 1;
   const Forgery forgeries[] = {
-      {"records past the table",
-       everyRecord([](std::size_t) { return RecordPlace{std::uint64_t{1} << 40}; })},
-      {"records and values as far as they go",
-       everyRecord([](std::size_t) { return RecordPlace{~std::uint64_t{0}}; })},
-      {"records at the table's last byte",
-       everyRecord([&](std::size_t) { return RecordPlace{lastByte}; })},
-      {"values past the table",
-       everyRecord([&](std::size_t) { return RecordPlace::of(lastByte, 0xFFFF); })},
-      {"records and values anywhere",
-       everyRecord([&](std::size_t k) { return RecordPlace::of(k * 7919 % lastByte, k % 40); })},
-      {"tails ending past their bytes",
-       everyTail([](std::size_t, TailRecord& tail) { tail.end = 0xFFFFFFFFu; })},
-      {"tails ending before they start", everyTail([&](std::size_t t, TailRecord& tail) {
-         tail.end = static_cast<std::uint32_t>(pristine.header.tailBytes - t);
+      {"records past the table", everyRecord([](std::size_t) {
+         return Place{std::uint64_t{1} << 40, 0};
        })},
-      {"tails of entries past the table",
-       everyTail([](std::size_t t, TailRecord& tail) { tail.entry = 0xFFFFFFF0u + t % 16; })},
-      {"leaves of tails past the tails", everyUnit([](std::size_t, TrieUnit& unit) {
+      {"records and keys as far as they go", everyRecord([](std::size_t) {
+         return Place{~std::uint64_t{0}, ~std::uint32_t{0}};
+       })},
+      {"records at the table's last byte", everyRecord([&](std::size_t) {
+         return Place{lastByte, 0};
+       })},
+      {"keys running past the table", everyRecord([&](std::size_t) {
+         return Place{lastByte, kWholeKeyBit};
+       })},
+      {"records and keys anywhere", everyRecord([&](std::size_t k) {
+         return Place{k * 7919 % lastByte, static_cast<std::uint32_t>(k % 40 << (k % 2 * 31))};
+       })},
+      {"leaves of entries past the table", everyUnit([](std::size_t, TrieUnit& unit) {
          if (unit.base & kLeaf) unit.base = 0xFFFFFFFFu;
+       })},
+      {"leaves of other entries", everyUnit([](std::size_t u, TrieUnit& unit) {
+         if (unit.base & kLeaf) unit.base = kLeaf | static_cast<std::uint32_t>(1 + u % 5000);
+       })},
+      {"whole keys at other records", everyRecord([&](std::size_t k) {
+         return Place{k * 7919 % lastByte, kWholeKeyBit | static_cast<std::uint32_t>(k % 12)};
        })},
       {"bases past the units", everyUnit([](std::size_t, TrieUnit& unit) {
          if (!(unit.base & kLeaf)) unit.base |= kBaseBits;
@@ -352,17 +392,24 @@ TEST_F(IndexFileTest, AHugeFileAtTheIndexPathIsNotRead) {
 
 TEST_F(IndexFileTest, WhatDeadWritersLeftIsRemoved) {
   std::string name = indexFile().first;
-  std::string oldForm = name + ".12345.tmp";
-  std::string unlocked = name + ".1.AbCdEf";
-  std::string writing = name + ".2.GhIjKl";
-  for (const std::string& file : {oldForm, unlocked, writing}) std::ofstream(file) << "part";
+  // What writers of this build and of earlier ones left, and one still writing.
+  const std::string left[] = {name + ".writing.AbCdEf", name + ".12345.tmp", name + ".1.AbCdEf"};
+  std::string writing = name + ".writing.GhIjKl";
+  for (const std::string& file : left) std::ofstream(file) << "part";
+  std::ofstream(writing) << "part";
+  // Names no run makes: the user's own files, however like an index's they look.
+  const std::string usersOwn[] = {name + ".bak",      name + ".backup",    name + ".1.bak",
+                                  name + ".x.AbCdEf", name + ".1.AbCdEfG", name + "..AbCdEf",
+                                  name + ".1.Ab-dEf", name + ".writing.",  name + ".writing.AbC",
+                                  name + ".AbCdEf"};
+  for (const std::string& file : usersOwn) std::ofstream(file) << "mine";
   int writer = ::open(writing.c_str(), O_RDONLY);
   ASSERT_EQ(::flock(writer, LOCK_EX), 0);
   here.directory.write("vx.dat", texts.table(5000));
   start();
-  EXPECT_FALSE(fs::exists(oldForm));
-  EXPECT_FALSE(fs::exists(unlocked));
+  for (const std::string& file : left) EXPECT_FALSE(fs::exists(file)) << file;
   EXPECT_TRUE(fs::exists(writing));
+  for (const std::string& file : usersOwn) EXPECT_TRUE(fs::exists(file)) << file;
   ::close(writer);
 }
 

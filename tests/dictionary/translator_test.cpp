@@ -48,6 +48,32 @@ TEST_F(TranslatorTest, TranslatesByTheLongestKeyAtEachPosition) {
   EXPECT_TRUE(dialogue.shell.commands.empty());  // each line counted as answered
 }
 
+// The second byte of a Chinese character can be an ASCII letter (是 is AC 4F, 台 A5 78, ，A1 41):
+// a key never starts there, counting characters from the line's first byte.
+TEST_F(TranslatorTest, AKeyMatchesOnlyWhereACharacterBegins) {
+  load(big5("O,啊\r\nx,未知數\r\nAdo,紛擾\r\nbook,書\r\ncat,貓\r\ndog,狗\r\n台,tai\r\n"
+            "學,learn\r\nlove,愛\r\n")
+           .str());
+  struct {
+    const char* line;
+    const char* printed;
+  } cases[] = {
+      {"這是 book||", "> 書\n"},
+      {"cat，dog||", "> 貓狗\n"},  // the skipped byte begins ，, whose second byte begins nothing
+      {"I love 台灣 x||", "> 愛tai未知數\n"},  // a Chinese key where its character begins
+      {"x 學學||", "> 未知數learn\n"},  // the second 學 is entered midway, and matches nothing
+      {"O x||", "> 啊未知數\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(say(c.line), screenOf(c.printed)) << c.line;
+    LineMatches plain =
+        testing::matchByPlainScan(state.inputLine, lengthOf(state.inputLine), keys());
+    EXPECT_EQ(matchLine(state.dictionary.get(), state.inputLine, lengthOf(state.inputLine)).entries,
+              plain.entries)
+        << c.line;
+  }
+}
+
 TEST_F(TranslatorTest, NothingHappensUnlessATranslationWasAsked) {
   load("a,X\r\n");
   state.inputLine = big5("a");

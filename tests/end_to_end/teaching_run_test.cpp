@@ -133,6 +133,53 @@ TEST_F(TeachingRunTest, AFileSizeLimitWhileTeachingLeavesTheTableWhole) {
   EXPECT_EQ(runProgram(directory.path(), "qvx-dos\n", kUtf8).status, 0);
 }
 
+// A taught record is one the next start reads back: after a last line ended by a line feed
+// alone (what `echo k,v >> vx.dat` leaves), which the reader would run on into it, the record
+// follows a line end the reader sees: it drops a carriage return right after a line feed, so a
+// second one ends the line.
+TEST_F(TeachingRunTest, ATableEndedByALineFeedAloneGetsARecordTheNextStartReads) {
+  const std::string apple = big5("apple,        蘋果\r\n").str();
+  for (const std::string& ending : {std::string("b,Y\n"), std::string("b,Y\n\n")}) {
+    SCOPED_TRACE(testing::readable(Big5Text(ending)));
+    directory.writeWordTable(apple + ending);
+    auto taught = runProgram(directory.path(), "\\\\ [q] [Q]\n|||b q\nqvx-dos\n", kUtf8);
+    EXPECT_TRUE(holds(taught.out, "q是Q呀..\n")) << taught.out;
+    EXPECT_TRUE(holds(taught.out, "b = Y\nq = Q\n> YQ\n")) << taught.out;
+    EXPECT_EQ(taught.status, 0);
+    EXPECT_EQ(directory.read("vx.dat"), apple + ending + "\r\r\nq,            Q\r\n");
+
+    auto next = runProgram(directory.path(), "|||apple b q\nqvx-dos\n", kUtf8);
+    EXPECT_TRUE(holds(next.out, "> 蘋果YQ\n")) << next.out;
+    EXPECT_EQ(next.status, 0);
+  }
+}
+
+// A Ctrl+Z further from the end than the append looks hides all that follows it from the
+// reader: the teaching is refused with a line that says why, and the table is left as it was.
+TEST_F(TeachingRunTest, TeachingBehindACtrlZThatHidesItIsRefused) {
+  const std::string apple = big5("apple,        蘋果\r\n").str();
+  for (std::size_t behind : {200, 5000, 100000}) {
+    SCOPED_TRACE(behind);
+    const std::string table = apple + "\x1A" + std::string(behind, 'x');
+    directory.writeWordTable(table);
+    auto refused = runProgram(directory.path(), "\\\\ [q] [Q]\nq||\nqvx-dos\n", kUtf8);
+    EXPECT_TRUE(
+        holds(refused.out,
+              "\\\\ [q] [Q]\n字典檔中間有檔案結束記號(Ctrl+Z),之後寫的字都讀不到,這次不記了\n" +
+                  prompt() + "q||\n" + prompt()))
+        << refused.out;
+    EXPECT_FALSE(holds(refused.out, "q是Q呀..")) << refused.out;
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_EQ(directory.read("vx.dat"), table);
+    EXPECT_EQ(runProgram(directory.path(), "qvx-dos\n", kUtf8).status, 0);
+  }
+  // Near the end, the append writes over the Ctrl+Z, as DOS did, and the record is read.
+  directory.writeWordTable(apple + "\x1A" + std::string(100, 'x'));
+  auto taught = runProgram(directory.path(), "\\\\ [q] [Q]\nqvx-dos\n", kUtf8);
+  EXPECT_TRUE(holds(taught.out, "q是Q呀..\n")) << taught.out;
+  EXPECT_EQ(directory.read("vx.dat"), apple + "q,            Q\r\n");
+}
+
 TEST_F(TeachingRunTest, AMissingWordTableIsReportedWithItsNameAndDirectory) {
   TempDirectory empty;
   testing::ScopedVariable noUserTable("XDG_DATA_HOME", "/dev/null");

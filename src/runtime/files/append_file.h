@@ -24,8 +24,14 @@ class AppendFile {
   void write(std::string_view bytes);
   // Bytes from 0x20 upwards since the last carriage return.
   int column() const { return column_; }
-  // Whether the next byte written starts a line: nothing before it, or a line end.
+  // Whether the next byte written starts a line, as the reader of the file sees it: nothing
+  // before it, or a line ended by a carriage return.
   bool startsLine() const { return startsLine_; }
+  // Ends the line written so far where it does not end one for the reader.
+  void startLine();
+  // Whether what is written will never be read: a Ctrl+Z before the write start, further from
+  // the end than the scan, hides it.
+  bool hidden() const { return hidden_; }
   const host::File& file() const { return file_; }
   // Writes out the buffer, drops what followed the old Ctrl+Z, syncs and closes. A failure
   // takes the file back to what it held at the open before the error is raised.
@@ -45,6 +51,8 @@ class AppendFile {
   std::string pending_;
   int column_ = 0;
   bool startsLine_;
+  bool afterLineFeed_ = false;  // the bytes before end with a line feed
+  bool hidden_ = false;
   bool touched_ = false;  // some bytes went to the file, maybe only a part of them
 };
 

@@ -149,11 +149,18 @@ bool Channels::atEnd(int channel) {
   return slot.input->peek() == ByteSource::kEndOfData;
 }
 
-bool Channels::startsLine(int channel) {
+void Channels::startLine(int channel) {
   Slot& slot = slotOf(channel);
   if (slot.input) raiseError(ErrorCode::BadFileMode);
   if (!slot.append) raiseError(ErrorCode::BadFileNameOrNumber);
-  return slot.append->startsLine();
+  slot.append->startLine();
+}
+
+bool Channels::readsBack(int channel) {
+  Slot& slot = slotOf(channel);
+  if (slot.input) raiseError(ErrorCode::BadFileMode);
+  if (!slot.append) raiseError(ErrorCode::BadFileNameOrNumber);
+  return !slot.append->hidden();
 }
 
 void Channels::print(int channel, const Big5Text& text, PrintForm form) {

@@ -51,8 +51,12 @@ class Channels {
   Big5Text readField(int channel);
   // True when no further byte can be read.
   bool atEnd(int channel);
-  // Whether what is printed next starts a line of the file.
-  bool startsLine(int channel);
+  // Ends the line the file's data ends in, where it ends none as a reading of the file sees
+  // it, so that what is printed next starts a record.
+  void startLine(int channel);
+  // Whether what is printed next is read by a later reading of the file: a Ctrl+Z before where
+  // the append writes hides it.
+  bool readsBack(int channel);
   void print(int channel, const Big5Text& text, PrintForm form);
   void close(int channel);
   // Closes every channel. It raises nothing: the ends of the run close through it after their

@@ -92,18 +92,35 @@ TEST_F(ChannelsTest, ARecordWrittenAsTheTeachingCommandDoesReadsBack) {
   EXPECT_TRUE(files.atEnd(1));
 }
 
-TEST_F(ChannelsTest, TheAppendKnowsWhetherItStartsALine) {
+// The reader ends a field at a carriage return, and drops a line feed together with a carriage
+// return right after it: a line ended by a line feed alone runs on into what follows.
+TEST_F(ChannelsTest, TheAppendEndsTheLastLineAsTheReaderSeesIt) {
   struct {
     const char* data;
-    bool startsLine;
-  } cases[] = {{"", true},          {"x", false},         {"x\r\n", true},
-               {"x\r\n\x1A", true}, {"x\x1A\r\n", false}, {"x\r", true}};
+    const char* written;
+  } cases[] = {{"", "k\r\n"},
+               {"x", "x\r\nk\r\n"},
+               {"x\r\n", "x\r\nk\r\n"},
+               {"x\r\n\x1A", "x\r\nk\r\n"},
+               {"x\x1A\r\n", "x\r\nk\r\n"},
+               {"x\r", "x\rk\r\n"},
+               {"x\n", "x\n\r\r\nk\r\n"},
+               {"x\n\n", "x\n\n\r\r\nk\r\n"},
+               {"y,x\r\n\n", "y,x\r\n\nk\r\n"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.data);
+    SCOPED_TRACE(testing::readable(Big5Text(std::string_view(c.data))));
     here.directory.write("t.dat", c.data);
     files.openAppend("t.dat"_bytes, 1);
-    EXPECT_EQ(files.startsLine(1), c.startsLine);
+    files.startLine(1);
+    files.print(1, "k"_bytes, PrintForm::Line);
     files.close(1);
+    EXPECT_EQ(file(), c.written);
+    // The record is the last field the reader gives.
+    files.openInput("t.dat"_bytes, 1);
+    Big5Text last;
+    while (!files.atEnd(1)) last = files.readField(1);
+    files.close(1);
+    EXPECT_EQ(last, "k"_bytes);
   }
 }
 

@@ -1,0 +1,25 @@
+# Fails, naming each include, when a file of src/ includes a header of another floor that the
+# floor does not name public (the HEADERS of its vx_floor line): a floor's other headers are its
+# own, for its files and its tests alone.
+# Run as: cmake -DROOT=<source dir> -DPUBLIC=<file of public headers, ;-separated> -P public_headers.cmake
+cmake_policy(VERSION 3.25)
+file(READ ${PUBLIC} public)
+file(GLOB floors RELATIVE ${ROOT}/src ${ROOT}/src/*)
+list(FILTER floors EXCLUDE REGEX "\\.")
+file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/src/*.h ${ROOT}/src/*.cpp)
+set(offenders "")
+foreach(source IN LISTS sources)
+  string(REGEX REPLACE "^src/([^/]+)/.*" "\\1" own "${source}")
+  file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" header "${line}")
+    string(REGEX REPLACE "/.*" "" floor "${header}")
+    if(floor IN_LIST floors AND NOT floor STREQUAL own AND NOT header IN_LIST public)
+      list(APPEND offenders "${source}: ${header}")
+    endif()
+  endforeach()
+endforeach()
+if(offenders)
+  list(JOIN offenders "\n  " shown)
+  message(FATAL_ERROR "Headers a floor keeps to itself, included from outside it:\n  ${shown}")
+endif()
