@@ -222,11 +222,10 @@ bool isAnswer(std::string_view sequence) {
 }
 
 // Whether the bytes of a sequence begun could still grow into a paste's bracket or a cursor
-// position report. "ESC [" alone is also Alt+[, and the Esc key's own wait tells it.
+// position report.
 bool couldBeAnswer(std::string_view bytes) {
-  if (bytes.size() < 3) return false;
-  if (kPasteStart.starts_with(bytes) || kPasteEnd.starts_with(bytes)) return true;
   if (!bytes.starts_with("\x1b[")) return false;
+  if (kPasteStart.starts_with(bytes) || kPasteEnd.starts_with(bytes)) return true;
   auto digits = [](std::string_view text) {
     return std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
   };
@@ -287,7 +286,12 @@ std::optional<std::chrono::milliseconds> KeyDecoder::waitForRest() const {
 // A sequence begun that can only be an answer or a bracket; while a report is owed, or when the
 // bytes are a piece given up on joined to what came after it, one that could be a key too.
 bool KeyDecoder::awaitsAnswer(std::string_view bytes) const {
-  return couldBeAnswer(bytes) && (reportOwed_ || rejoined_ > 0 || !couldBeKey(bytes));
+  return mayBeAnswer(bytes) && (reportOwed_ || rejoined_ > 0 || !couldBeKey(bytes));
+}
+
+// "ESC [" alone is also Alt+[: only while a report is owed is it taken for the start of one.
+bool KeyDecoder::mayBeAnswer(std::string_view bytes) const {
+  return couldBeAnswer(bytes) && (bytes.size() > 2 || reportOwed_);
 }
 
 void KeyDecoder::awaitCursorReport() {
@@ -344,7 +348,7 @@ std::optional<Key> KeyDecoder::decodeKey() {
 // "ESC [" and no more). What could still be an answer or a bracket is kept, for its rest may come
 // late; what can only be one is no key.
 KeyDecoder::Decoded KeyDecoder::giveUpOnSequence() {
-  bool answer = couldBeAnswer(bytes_);
+  bool answer = mayBeAnswer(bytes_);
   if (answer) cutShort_ = bytes_;
   // The piece joined again had its say when it was given up on; what came after it stands alone.
   if (rejoined_ > 0) return {answer ? bytes_.size() : rejoined_, std::nullopt};

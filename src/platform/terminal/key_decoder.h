@@ -68,6 +68,7 @@ class KeyDecoder {
   Decoded decodeEscape();
   Decoded giveUpOnSequence();
   bool awaitsAnswer(std::string_view bytes) const;
+  bool mayBeAnswer(std::string_view bytes) const;
   Decoded decodeAltKey();
   Decoded decodeControl(unsigned char byte, bool afterPastedCr);
   Decoded decodeCharacter();

@@ -394,8 +394,11 @@ TEST_F(KeyDecoderTest, AReportThatComesAfterItsWaitIsNeverTyped) {
 // is no key when given up on, and its rest coming later is swallowed too. Keys typed then are
 // keys.
 TEST_F(KeyDecoderTest, AReportInPiecesAfterItsWaitIsNeverTyped) {
-  const std::pair<const char*, const char*> splits[] = {
-      {"\x1b[2", "4;1R"}, {"\x1b[24", ";1R"}, {"\x1b[24;", "1R"}, {"\x1b[24;1", "R"}};
+  const std::pair<const char*, const char*> splits[] = {{"\x1b[", "24;1R"},
+                                                        {"\x1b[2", "4;1R"},
+                                                        {"\x1b[24", ";1R"},
+                                                        {"\x1b[24;", "1R"},
+                                                        {"\x1b[24;1", "R"}};
   for (auto [head, tail] : splits) {
     KeyDecoder decoder(utf8, 0x7F, 100ms);
     decoder.awaitCursorReport();
