@@ -1,17 +1,15 @@
 # The Windows build, included by CMakeLists.txt when the target is Windows (cmake/mingw-w64.cmake):
 # the program, its zip, and the tests that run under wine.
 
-# The program links once every service of the host floor has its Windows form (a windows/ folder
-# or a _windows file in src/host); until then it is built only when asked for by name, and its
-# link errors name the services still missing.
-file(GLOB_RECURSE VX_HOST_WINDOWS_SOURCES CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/src/host/windows/*.cpp ${CMAKE_SOURCE_DIR}/src/host/*_windows.cpp)
+# The program links once no file of the floors waits for the host floor any more
+# (VX_WINDOWS_WAITING_FOR_HOST, CMakeLists.txt); until then it is built only when asked for by
+# name, and its link errors name the services still missing.
 add_executable(vx-dos src/main.cpp)
 target_link_libraries(vx-dos PRIVATE vx_prompt vx_platform)
 set_target_properties(vx-dos PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-if(NOT VX_HOST_WINDOWS_SOURCES)
+if(VX_WINDOWS_WAITING_FOR_HOST)
   set_target_properties(vx-dos PROPERTIES EXCLUDE_FROM_ALL ON)
-  message(STATUS "vx-dos.exe: not built by default until src/host has its Windows files")
+  message(STATUS "vx-dos.exe: not built by default while files of the floors wait for the host")
 endif()
 
 # The zip: vx-dos.exe with the sample table beside it (the program fills the user's own table in

@@ -5,11 +5,15 @@ Each sentence goes to the built program as a `|||` line, which shows every match
 `key = value`. A word counts as glossed when a match that covers whole words covers it and the
 match's value is one of the glosses accepted for its words (a value may hold a gloss and at most
 two characters more, such as 的). A word whose glosses include `-` may also go untranslated, as
-long as no match touches it. The second figure is the share of matches that start or end inside
-a word, as a key that is only a word's beginning, or one found in the middle of a word, does.
+long as no match touches it. The second figure is the share of matches that start inside a
+word or end inside one with more than its last letter left (the translator skips the byte after a
+match), as a key that is only a word's beginning, or one found in the middle of a word, does.
 
 The sentences file has a [sentences] part, one sentence a line, and a [glosses] part of
-`word: gloss gloss ...` lines (words and set expressions in lower case). The program is
+`word: gloss gloss ...` lines (words and set expressions in lower case). A line
+`SENTENCE / word: gloss ...` gives the glosses of a word in that sentence alone, where the word
+means what its other glosses do not (lost in They lost the game: 輸). A gloss `!text` is text the
+value must not hold (years ago: 年前 !多, as ten years ago is not 十多年前). The program is
 $VX_BINARY, else build/vx-dos of this repository.
 """
 
@@ -57,13 +61,30 @@ def read_sentences(path):
             sentences.append(line)
         elif part == "[glosses]" and ":" in line:
             words, accepted = line.split(":", 1)
-            glosses[words.strip().lower()] = accepted.split()
+            sentence, _, words = words.rpartition(" / ")
+            if sentence and sentence.strip() not in sentences:
+                sys.exit(f"{path}:{number}: no such sentence: {sentence.strip()}")
+            glosses[sentence.strip(), words.strip().lower()] = accepted.split()
         else:
             sys.exit(f"{path}:{number}: neither a sentence nor a gloss")
-    unglossed = {w.lower() for s in sentences for w in WORD.findall(s)} - glosses.keys()
+    unglossed = {w.lower() for s in sentences for w in WORD.findall(s)} - {
+        words for sentence, words in glosses if not sentence}
     if unglossed:
         sys.exit(f"{path}: no glosses for {' '.join(sorted(unglossed))}")
     return sentences, glosses
+
+
+class SentenceGlosses:
+    """The glosses of words and expressions as one sentence means them."""
+
+    def __init__(self, glosses, sentence):
+        self.glosses, self.sentence = glosses, sentence
+
+    def get(self, words, default=None):
+        return self.glosses.get((self.sentence, words), self.glosses.get(("", words), default))
+
+    def __getitem__(self, words):
+        return self.get(words)
 
 
 def screen_width(text):
@@ -133,12 +154,17 @@ def inside_a_word(sentence, position):
 
 def accepted(value, words, glosses):
     """Whether the value of a match over `words` gives each of them a gloss accepted for it."""
+    if any(g[1:] in value for w in [" ".join(words)] + words
+           for g in glosses.get(w.lower()) or [] if g.startswith("!")):
+        return False
     expression = glosses.get(" ".join(words).lower())
     if len(words) > 1 and expression:
-        return any(g in value and len(value) <= len(g) + SLACK for g in expression)
+        return any(g in value and len(value) <= len(g) + SLACK for g in expression
+                   if not g.startswith("!"))
     covered = 0
     for word in words:
-        found = [len(g) for g in glosses[word.lower()] if g != "-" and g in value]
+        found = [len(g) for g in glosses[word.lower()]
+                 if g != "-" and not g.startswith("!") and g in value]
         # A word that may go untranslated can be taken into an expression's value, not given
         # a value of its own that is none of its glosses.
         if not found and ("-" not in glosses[word.lower()] or len(words) == 1):
@@ -150,12 +176,16 @@ def accepted(value, words, glosses):
 def score(sentences, glosses, matches):
     """Words glossed, words, matches inside a word, matches, and the words not glossed."""
     glossed, total, inside, found, missed = 0, 0, 0, 0, []
+    every_sentence = glosses
     for sentence, sentence_matches in zip(sentences, matches):
+        glosses = SentenceGlosses(every_sentence, sentence)
         words = [(w.start(), w.end(), w.group()) for w in WORD.finditer(sentence)]
         good = set()
         for match in sentence_matches:
             found += 1
-            cut = inside_a_word(sentence, match.start) or inside_a_word(sentence, match.end)
+            # The byte after a match is skipped: a word's last letter left after it is no cut.
+            cut = inside_a_word(sentence, match.start) or (
+                inside_a_word(sentence, match.end) and inside_a_word(sentence, match.end + 1))
             inside += cut
             covered = [w for w in words if w[0] < match.end and match.start < w[1]]
             if not cut and covered and accepted(match.value, [w[2] for w in covered], glosses):

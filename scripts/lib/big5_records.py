@@ -69,10 +69,11 @@ def record(key, value):
     return line + b" " * (ZONE - len(line) % ZONE) + value + b"\r\n"
 
 
-def s2tw(texts):
-    """The texts through opencc's s2tw, one line each."""
+def opencc(texts, configuration="s2tw"):
+    """The texts through one of opencc's configurations (s2tw: Simplified to Taiwan's
+    characters), one line each."""
     joined = "\n".join(texts) + "\n"
-    out = subprocess.run(["opencc", "-c", "s2tw"], input=joined.encode("utf-8"),
+    out = subprocess.run(["opencc", "-c", configuration], input=joined.encode("utf-8"),
                          capture_output=True, check=True).stdout.decode("utf-8")
     converted = out.split("\n")[: len(texts)]
     if len(converted) != len(texts):
@@ -85,7 +86,7 @@ def records(rows, convert=False, skipped=None):
     rows = [(k.replace("\r", " ").replace("\n", " "), v.replace("\r", " ").replace("\n", " "))
             for k, v in rows]
     if convert:
-        converted = s2tw([k for k, _ in rows] + [v for _, v in rows])
+        converted = opencc([k for k, _ in rows] + [v for _, v in rows])
         rows = list(zip(converted[: len(rows)], converted[len(rows):]))
     codec = Big5Codec()
     for key, value in rows:

@@ -173,5 +173,30 @@ TEST(HostFileTest, TheStatusTellsWhoMayWriteADirectory) {
   EXPECT_TRUE(statusOf(here.pathOf("d"))->othersMayWrite);
 }
 
+// A directory held open is told of, and names are found from it, whatever its path names later:
+// a directory put in its place meanwhile is not the one checked.
+TEST(HostFileTest, AHeldDirectoryIsTheOneItsStatusAndNamesComeFrom) {
+  TempDirectory here;
+  std::filesystem::create_directory(here.pathOf("d"));
+  ::chmod(here.pathOf("d").c_str(), 0700);
+  here.write("d/file", "held");
+  Result<Directory> held = Directory::open(here.pathOf("d"));
+  ASSERT_TRUE(held);
+  std::filesystem::rename(here.pathOf("d"), here.pathOf("moved"));
+  std::filesystem::create_directory(here.pathOf("d"));
+  ::chmod(here.pathOf("d").c_str(), 0777);
+  here.write("d/file", "planted");
+  Result<FileStatus> status = held->status();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->kind, FileKind::Directory);
+  EXPECT_FALSE(status->othersMayWrite);
+  EXPECT_TRUE(status->stamp.sameFile(statusOf(here.pathOf("moved"))->stamp));
+  OpenRules rules;
+  rules.from = &*held;
+  Result<File> file = File::open("file", rules);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(*file->readAll(), "held");
+}
+
 }  // namespace
 }  // namespace vx::host

@@ -76,16 +76,20 @@ class MadeTableTest(unittest.TestCase):
         "enzyme,,,n. 酶,,,,,0,0,,,\n"
         'cold,,,"n. 感冒, 寒冷\\na. 寒冷的",4,1,,,972,885,,,\n'
         '"Washington, D.C.",,,n. 华盛顿,,,,,0,0,,,\n'
-        'AND element,,,"""与""元件",,,,,0,0,,,\n'
+        'AND-element,,,"""与""元件",,,,,0,0,,,\n'
         "blank,,,n. ；,,,,,0,0,,,\n"
     )
 
-    def make(self, scratch, csv_text=None, umask=0o022):
+    def make(self, scratch, csv_text=None, umask=0o022, cedict=None):
         csv_file, into = Path(scratch) / "ecdict.csv", Path(scratch) / "table"
         csv_file.write_text(csv_text or self.CSV, encoding="utf-8")
+        extra = []
+        if cedict:
+            (Path(scratch) / "cedict.u8").write_text(cedict, encoding="utf-8")
+            extra = ["--cedict", str(Path(scratch) / "cedict.u8")]
         return subprocess.run(
             [sys.executable, str(SOURCE / "scripts" / "make-dictionary.py"),
-             "--csv", str(csv_file), "--into", str(into)],
+             "--csv", str(csv_file), "--into", str(into)] + extra,
             capture_output=True, text=True, check=True, umask=umask,
         ).stdout
 
@@ -113,6 +117,26 @@ class MadeTableTest(unittest.TestCase):
         self.assertIn("Cold||\n> 冷的\n", run.stdout)
         self.assertIn("> 華盛頓\n", run.stdout)
         self.assertEqual(run.returncode, 0)
+
+    def test_spellings_and_bridges_reach_the_table(self):
+        csv_text = self.CSV.split("\n", 1)[0] + "\n" + (
+            'fasten,,,"vt. 拴紧, 系",1,1,,,7148,0,,,\n'
+            "he,,,pron. 他,5,1,,,11,0,,,\n"
+            "have,,,v. 有,5,1,,,8,0,,,\n"
+            "a,,,art. 一个,5,1,,,5,0,,,\n"
+            "head,,,n. 头,5,1,,,200,0,,,\n"
+            "headache,,,n. 头痛,2,1,,,4745,0,,,\n"
+            "have a head,,,头痛,,,,,0,0,,,\n"
+            "software,,,n. 软件,4,1,,,3000,0,,,\n")
+        cedict = ("繫 系 [ji4] /to tie/to fasten/\n系 系 [xi4] /system/\n"
+                  "係 系 [xi4] /to connect/\n")
+        with tempfile.TemporaryDirectory() as scratch:
+            self.make(scratch, csv_text, cedict=cedict)
+            run = self.run_program(scratch, "|||fasten software\n|||I have a headache\n")
+        # CC-CEDICT's spelling in the sense of fasten; Taiwan's word for software (s2twp).
+        self.assertIn("> 繫軟體\n", run.stdout)
+        self.assertIn("have a headache = 有一個頭痛\n", run.stdout)
+        self.assertNotIn("\nhe = ", run.stdout)
 
     def test_a_rebuild_keeps_the_words_taught_after_the_dictionary(self):
         with tempfile.TemporaryDirectory() as scratch:

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -40,9 +41,18 @@ int millisecondsLeft(Clock::time_point deadline) {
   std::string path = std::string("PATH=") + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
   // No user's table can be made below /dev/null, so a run without a table reports it.
   std::string term = "TERM=" + window.term;
-  std::vector<const char*> environment = {"LANG=C.UTF-8", term.c_str(), path.c_str(),
-                                          "XDG_DATA_HOME=/dev/null"};
+  // A variable the test gives stands in for the fixed one of its name.
+  std::vector<const char*> environment;
   for (const std::string& variable : variables) environment.push_back(variable.c_str());
+  for (std::string_view fixed :
+       {std::string_view("LANG=C.UTF-8"), std::string_view(term), std::string_view(path),
+        std::string_view("XDG_DATA_HOME=/dev/null")}) {
+    std::string_view name = fixed.substr(0, fixed.find('=') + 1);
+    bool given = std::any_of(variables.begin(), variables.end(), [&](const std::string& variable) {
+      return variable.starts_with(name);
+    });
+    if (!given) environment.push_back(fixed.data());
+  }
   environment.push_back(nullptr);
   execBuiltProgram(directory, arguments, const_cast<char* const*>(environment.data()));
 }
@@ -76,7 +86,9 @@ PtyProgram::PtyProgram(const std::string& directory, std::vector<std::string> ar
                        PtyWindow window, std::vector<std::string> variables,
                        std::string_view typedAhead)
     : answersRequests_(window.answersRequests), screen_(24, window.columns) {
-  variables.push_back("HOME=" + home_.path());
+  if (std::none_of(variables.begin(), variables.end(),
+                   [](const std::string& variable) { return variable.starts_with("HOME="); }))
+    variables.push_back("HOME=" + home_.path());
   winsize size{24, static_cast<unsigned short>(window.columns), 0, 0};
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
   fcntl(master_, F_SETFD, FD_CLOEXEC);

@@ -34,8 +34,8 @@ struct PtyWindow {
 // end.
 class PtyProgram {
  public:
-  // `variables` (NAME=VALUE) join the program's small fixed environment; `typedAhead`: keys typed
-  // before the program starts, taken by the terminal in its own mode.
+  // `variables` (NAME=VALUE) join the program's small fixed environment, and win over it;
+  // `typedAhead`: keys typed before the program starts, taken by the terminal in its own mode.
   explicit PtyProgram(const std::string& directory, std::vector<std::string> arguments = {},
                       PtyWindow window = {}, std::vector<std::string> variables = {},
                       std::string_view typedAhead = {});

@@ -12,6 +12,7 @@ struct HostOptions {
   std::string sound{kDefaultSound};  // one of kSoundKinds
   std::string data;                  // the directory of the word table; empty: looked for
   bool history = false;              // Up and Down walk the lines typed before, kept across runs
+  bool complete = false;             // Tab completes names instead of typing blanks
   bool help = false;
   bool version = false;
 };
@@ -24,7 +25,7 @@ HostOptions parseHostOptions(int argc, char** argv, HostOptions options = {});
 // The --sound kinds here and in kHelp are those of kSoundKinds.
 inline constexpr const char* kUsage =
     "usage: vx-dos [--charset NAME] [--sound auto|off|FILE.wav] [--data DIR] [--history] "
-    "[--help] [--version]\n";
+    "[--no-history] [--complete|--no-complete] [--help] [--version]\n";
 
 // What --help shows after the usage line.
 extern const char* const kHelp;

@@ -244,6 +244,16 @@ void EditorRenderer::drawFromRowStart() {
   draw(line, drawnCursor_);
 }
 
+void EditorRenderer::showBelow(const std::vector<Big5Text>& rows) {
+  finish();
+  screen_.writeControl("\r\n");
+  for (const Big5Text& row : rows) {
+    screen_.writeShown(row.bytes());
+    screen_.writeControl("\r\n");
+  }
+  drawFromRowStart();
+}
+
 void EditorRenderer::redrawAll() {
   screen_.writeControl(movesCursor_ ? "\r\x1b[J" : "\r");
   drawFromRowStart();

@@ -29,6 +29,11 @@ class EditorRenderer {
   void draw(const Big5Text& line, std::size_t cursor, bool beep = false);
   // Puts the cursor right behind the line's last character, where the console's model has it.
   void finish();
+  // `rows` (Big5 text, each narrower than the terminal) written below the line, then the prompt
+  // row and the line again under them, the cursor where it was in the line.
+  void showBelow(const std::vector<Big5Text>& rows);
+  // The terminal's width, as the drawing takes it.
+  int columns() const { return columns_; }
   // The screen no longer shows the line (the program was stopped): the prompt row and the line
   // again, from the start of the cursor's row.
   void redrawAll();

@@ -9,7 +9,7 @@
 
 namespace vx {
 
-HostTerminal openHostTerminal(Charset& charset, LineHistory* history) {
+HostTerminal openHostTerminal(Charset& charset, LineHistory* history, NameCompleter* completer) {
   bool outputIsTerminal = host::isTerminal(host::kScreen);
   TerminalKind kind = outputIsTerminal ? terminalKindOf(std::getenv("TERM")) : TerminalKind{};
   bool movesCursor = outputIsTerminal && kind.movesCursor;
@@ -19,7 +19,7 @@ HostTerminal openHostTerminal(Charset& charset, LineHistory* history) {
   host.screen = std::make_unique<ScreenOutput>(host::kScreen, charset, movesCursor, colours);
   if (outputIsTerminal && host::isTerminal(host::kKeyboard))
     host.terminal = std::make_unique<TtyTerminal>(host::kKeyboard, *host.screen, charset, colours,
-                                                  kind, history);
+                                                  kind, history, completer);
   else
     host.terminal = std::make_unique<PipeTerminal>(host::kKeyboard, *host.screen, charset, colours);
   return host;

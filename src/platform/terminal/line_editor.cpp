@@ -83,6 +83,26 @@ Outcome LineEditor::typeTab(const Big5Text&) {
   return Outcome::Edited;
 }
 
+// A completion that would make the line too long changes nothing. Several names: completed as far
+// as they agree; a Tab that finds nothing more to add beeps, and the one after it lists them.
+Outcome LineEditor::complete(const Big5Text&) {
+  if (!completer_) return typeTab({});
+  bool listing = afterSeveral_;
+  afterSeveral_ = false;
+  Completion completion = completer_->complete(text_, cursor_);
+  if (completion.kind == Completion::Kind::NoMatch || completion.line.size() > kTypedLineLimit)
+    return Outcome::Beep;
+  afterSeveral_ = completion.kind == Completion::Kind::Several;
+  if (completion.line != text_ || completion.cursor != cursor_) {
+    text_ = std::move(completion.line);
+    cursor_ = completion.cursor;
+    return Outcome::Edited;
+  }
+  if (!listing) return Outcome::Beep;
+  listing_ = std::move(completion.choices);
+  return Outcome::Listed;
+}
+
 Outcome LineEditor::backspace(const Big5Text&) {
   if (cursor_ > 0) {
     std::size_t start = previousStart(cursor_);
@@ -187,6 +207,7 @@ const LineEditor::ActionRule& LineEditor::ruleOf(KeyAction action) {
       {A::LaterLine, &E::laterLine, true, false},
       {A::ToggleInsert, &E::toggleInsert, false, true},
       {A::Tab, &E::typeTab, true, true},
+      {A::Complete, &E::complete, true, true},
       {A::Break, &E::breakRun, true, true},
       {A::Ignore, &E::ignore, true, true},
       {A::Beep, &E::beep, false, true},
@@ -205,6 +226,7 @@ const LineEditor::ActionRule& LineEditor::ruleOf(KeyAction action) {
 // A key that beeps or is refused leaves insert mode as it was.
 Outcome LineEditor::apply(const Edit& edit) {
   const ActionRule& rule = ruleOf(edit.action);
+  if (edit.action != KeyAction::Complete) afterSeveral_ = false;
   if (atEndOnly_ && !rule.actsAtEnd.value) return Outcome::Beep;
   Outcome outcome = (this->*rule.perform.value)(edit.character);
   if (outcome == Outcome::Beep || outcome == Outcome::Full) return outcome;

@@ -9,6 +9,7 @@
 
 #include "platform/terminal/key_bindings.h"
 #include "platform/terminal/line_editor.h"
+#include "runtime/notices.h"
 #include "runtime/screen/screen_model.h"
 #include "state/errors.h"
 
@@ -30,12 +31,13 @@ constexpr std::string_view kPastesUnbracketed = "\x1b[?2004l";
 }  // namespace
 
 TtyTerminal::TtyTerminal(int inputFd, ScreenOutput& screen, Charset& charset, bool colours,
-                         TerminalKind kind, LineHistory* history)
+                         TerminalKind kind, LineHistory* history, NameCompleter* completer)
     : fd_(inputFd),
       screen_(screen),
       kind_(std::move(kind)),
       rowsOnResize_(kind_.rowsOnResize),
       history_(history),
+      completer_(completer),
       raw_(inputFd),
       signals_(colours),
       decoder_(charset, raw_.eraseByte(), sequenceWaitFrom(std::getenv("ESCDELAY"))) {}
@@ -182,7 +184,7 @@ TtyTerminal::Wake TtyTerminal::awaitBytes(EditorRenderer* renderer) {
 
 TypedLine TtyTerminal::readLine(int column) {
   takeKeyboard();
-  LineEditor editor(!kind_.movesCursor, history_ ? &history_->lines() : nullptr);
+  LineEditor editor(!kind_.movesCursor, history_ ? &history_->lines() : nullptr, completer_);
   EditorRenderer renderer(screen_, row_, column, columns(), kind_.movesCursor);
   bool beep = false;
   bool followed = false;  // more bytes were there when the last key was taken
@@ -201,11 +203,19 @@ TypedLine TtyTerminal::readLine(int column) {
       if (outcome == LineEditor::Outcome::Accepted || outcome == LineEditor::Outcome::Broken) {
         renderer.draw(editor.text(), editor.cursor(), beep);
         renderer.finish();
-        if (history_ && outcome == LineEditor::Outcome::Accepted) history_->add(editor.text());
+        if (history_ && outcome == LineEditor::Outcome::Accepted)
+          if (std::optional<std::string> notice = history_->add(editor.text())) {
+            // The line for the user starts a row of its own, not behind the typed line.
+            screen_.writeControl("\r\n");
+            screen_.flush();
+            notify(*notice);
+          }
         auto end = outcome == LineEditor::Outcome::Accepted ? TypedLine::End::Enter
                                                             : TypedLine::End::Break;
         return {end, editor.text(), true};
       }
+      if (outcome == LineEditor::Outcome::Listed)
+        renderer.showBelow(listingRows(editor.listing(), renderer.columns()));
       beep = beep || outcome == LineEditor::Outcome::Beep || outcome == LineEditor::Outcome::Full;
     }
     // Everything that arrives at once (a paste, an input method's burst) is drawn once.

@@ -7,6 +7,7 @@
 #include "platform/terminal/editor_renderer.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/line_history.h"
+#include "platform/terminal/name_completion.h"
 #include "platform/terminal/screen_output.h"
 #include "platform/terminal/terminal_kind.h"
 #include "platform/terminal/terminal_signals.h"
@@ -22,8 +23,9 @@ namespace vx {
 class TtyTerminal : public Terminal {
  public:
   // `history`: the lines Up and Down walk, and where the accepted ones go; none: Up and Down beep.
+  // `completer`: what Tab completes names with; none: Tab types blanks.
   TtyTerminal(int inputFd, ScreenOutput& screen, Charset& charset, bool colours, TerminalKind kind,
-              LineHistory* history);
+              LineHistory* history, NameCompleter* completer = nullptr);
   ~TtyTerminal() override;
   TtyTerminal(const TtyTerminal&) = delete;
   TtyTerminal& operator=(const TtyTerminal&) = delete;
@@ -65,6 +67,7 @@ class TtyTerminal : public Terminal {
   TerminalKind kind_;
   RowsOnResize rowsOnResize_;  // as the last resize showed, else as the kind suggests
   LineHistory* history_;
+  NameCompleter* completer_;
   host::RawMode raw_;
   TerminalSignals signals_;
   KeyDecoder decoder_;
