@@ -1,18 +1,21 @@
 # The Windows build, included by CMakeLists.txt when the target is Windows (cmake/mingw-w64.cmake):
 # the program, its zip, and the tests that run under wine.
 
-# The program links once every service of the host floor has its Windows form (a windows/ folder
-# or a _windows file in src/host); until then it is built only when asked for by name, and its
-# link errors name the services still missing.
-file(GLOB_RECURSE VX_HOST_WINDOWS_SOURCES CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/src/host/windows/*.cpp ${CMAKE_SOURCE_DIR}/src/host/*_windows.cpp)
+# The program links once no file of the floors waits for the host floor any more
+# (VX_WINDOWS_WAITING_FOR_HOST, CMakeLists.txt); until then it is built only when asked for by
+# name, and its link errors name the services still missing.
 add_executable(vx-dos src/main.cpp)
 target_link_libraries(vx-dos PRIVATE vx_prompt vx_platform)
 set_target_properties(vx-dos PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-if(NOT VX_HOST_WINDOWS_SOURCES)
+if(VX_WINDOWS_WAITING_FOR_HOST)
   set_target_properties(vx-dos PROPERTIES EXCLUDE_FROM_ALL ON)
-  message(STATUS "vx-dos.exe: not built by default until src/host has its Windows files")
+  message(STATUS "vx-dos.exe: not built by default while files of the floors wait for the host")
 endif()
+
+# A name is opened from a directory held open through ntdll, and the tune plays through winmm's
+# wave output: both DLLs every Windows has.
+target_link_libraries(vx_host PRIVATE ntdll)
+target_link_libraries(vx_platform PRIVATE winmm)
 
 # The zip: vx-dos.exe with the sample table beside it (the program fills the user's own table in
 # %APPDATA%\vx-dos from it on first use), a README for Windows users, the licence.
@@ -64,12 +67,9 @@ foreach(source IN LISTS VX_WINDOWS_WAITING_FOR_HOST)
   list(REMOVE_ITEM VX_TESTS_SOURCES ${test})
 endforeach()
 # A header of tests/ that includes a system header or another such header of tests/ is left out
-# with its tests, and so are those of VX_WAITING_TEST_HEADERS: the C library's setenv, and the
-# helpers over the run's Channels, which open files through the host floor (host/file.h, a service
-# without its Windows form yet): a dialogue's or a fixture's Session holds them, the reference
-# table reads through them.
-set(VX_WAITING_TEST_HEADERS support/scoped_variable.h support/dialogue.h support/session_fixture.h
-    dictionary/reference_table.h)
+# with its tests, and so are the headers of the helpers left out above, and what includes them.
+set(VX_WAITING_TEST_HEADERS support/pty_program.h support/tmux_program.h support/program_run.h
+    support/vterm_screen.h support/fsync_log.h)
 file(GLOB_RECURSE VX_TESTS_HEADERS RELATIVE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/*.h)
 function(vx_includes_waiting file result)
   list(TRANSFORM VX_WAITING_TEST_HEADERS REPLACE "\\." "\\\\." OUTPUT_VARIABLE names)
@@ -91,22 +91,23 @@ while(grown)
     endif()
   endforeach()
 endwhile()
+# A test named for this system (a _windows_test.cpp file) may include its headers.
 foreach(source IN LISTS VX_TESTS_SOURCES)
+  if(source MATCHES "_windows_test\\.cpp$")
+    continue()
+  endif()
   vx_includes_waiting(${CMAKE_SOURCE_DIR}/${source} includes)
   if(includes)
     list(REMOVE_ITEM VX_TESTS_SOURCES ${source})
   endif()
 endforeach()
-# Tests whose code reaches a file waiting for the host floor, or a service of the host floor
-# without its Windows form yet: typed text is decoded through the Charset (platform/text/
-# charset.cpp) and its iconv codec; locks, the config file and the WAV file (which the --sound
-# kinds choose) open files through host/file.h. And the scratch HOME and XDG directories of every test process, set with setenv
-# (on Windows: %APPDATA% and %LOCALAPPDATA%, once the host's environment can set them).
+# Tests whose code reaches a file waiting for the host floor: typed text is decoded through the
+# Charset (platform/text/charset.cpp) and its iconv codec, the host's names through LocaleText
+# (platform/text/locale_text.cpp). And the test of the word-list scripts,
+# which it runs with python3 through a POSIX shell.
 set(VX_WINDOWS_TESTS_LEFT_OUT
     tests/platform/terminal/key_decoder_test.cpp tests/platform/text/foreign_characters_test.cpp
-    tests/runtime/files/file_lock_test.cpp tests/platform/setup/config_file_test.cpp
-    tests/platform/sound/wav_sink_test.cpp tests/platform/sound/sound_kinds_test.cpp
-    tests/support/scratch_home.cpp)
+    tests/scripts/script_records_test.cpp tests/platform/terminal/host_names_test.cpp)
 if(VX_WINDOWS_TESTS_LEFT_OUT)
   list(REMOVE_ITEM VX_TESTS_SOURCES ${VX_WINDOWS_TESTS_LEFT_OUT})
 endif()
@@ -118,4 +119,8 @@ target_include_directories(vx-tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(vx-tests PRIVATE vx_prompt vx_platform GTest::gtest GTest::gtest_main)
 target_compile_definitions(vx-tests PRIVATE VX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 # Listed when ctest runs (through wine), so that building needs no wine.
-gtest_discover_tests(vx-tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+# Wine's sound drivers are off: without a sound device (no ALSA configuration) its ALSA driver
+# holds waveOutOpen for seconds and the test process's end for twenty, where Windows says at once
+# that there is no device.
+gtest_discover_tests(vx-tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                     PROPERTIES ENVIRONMENT "WINEDLLOVERRIDES=winealsa.drv,winepulse.drv,wineoss.drv=")

@@ -49,8 +49,9 @@ int reportStartupFailure(const vx::StartupFailure& failure) {
 }
 
 // The terminal's charset: --charset, else the locale's. One that cannot show Chinese, or does not
-// keep ASCII bytes as they are, fails the start-up check, with a line that says what to do.
-vx::Charset terminalCharset(const vx::HostOptions& options) {
+// keep ASCII bytes as they are, fails the start-up check, with a line that says what to do; one
+// the config file named at `configPlace` is that line's failure.
+vx::Charset terminalCharset(const vx::HostOptions& options, const std::string& configPlace) {
   bool named = !options.charset.empty();
   vx::LocaleCharset locale = vx::localeCharset();
   std::string name = named ? options.charset : locale.name;
@@ -63,6 +64,10 @@ vx::Charset terminalCharset(const vx::HostOptions& options) {
                         : !charset->keepsAscii()     ? "does not keep ASCII as it is"
                                                      : nullptr;
   if (!problem) return std::move(*charset);
+  if (!configPlace.empty())
+    throw vx::StartupFailure{
+        vx::StartupFailure::Kind::CommandLine,
+        "vx-dos: " + configPlace + ": charset " + name + " " + problem + "; try charset = UTF-8\n"};
   std::string advice = named ? "; try --charset UTF-8"
                              : "; use a UTF-8 locale (LANG=C.UTF-8, say) or --charset UTF-8";
   throw vx::StartupFailure{
@@ -155,28 +160,35 @@ int main(int argc, char** argv) {
   // The codeset and the characters' widths are all the program takes from the locale.
   std::setlocale(LC_CTYPE, "");
   try {
-    vx::HostOptions options = vx::parseHostOptions(argc, argv);
-    if (options.help) {
+    // Parsed over no values at all, what the command line leaves empty it did not give.
+    vx::HostOptions blank;
+    blank.sound.clear();
+    vx::HostOptions typed = vx::parseHostOptions(argc, argv, blank);
+    if (typed.help) {
       std::fputs(vx::kUsage, stdout);
       std::fputs(vx::kHelp, stdout);
       return kExitNormal;
     }
-    if (options.version) {
+    if (typed.version) {
       std::puts("VX-DOS Version 1.0");
       return kExitNormal;
     }
     // The command line wins over the config file.
-    options = vx::parseHostOptions(argc, argv, vx::readConfigFile(vx::configFilePath()));
-    vx::Charset charset = terminalCharset(options);
+    vx::ConfigOptions config = vx::readConfigFile(vx::configFilePath());
+    vx::HostOptions options = vx::parseHostOptions(argc, argv, config.options);
+    auto configPlace = [&](const char* name, const std::string& typedValue) {
+      return typedValue.empty() ? config.placeOf(name) : std::string();
+    };
+    vx::Charset charset = terminalCharset(options, configPlace("charset", typed.charset));
     vx::convertLiterals();
     vx::SystemClock clock(vx::clockRateAsked());
-    std::unique_ptr<vx::ToneSink> sink = vx::makeToneSink(options.sound, clock);
+    std::unique_ptr<vx::ToneSink> sink =
+        vx::makeToneSink(options.sound, clock, configPlace("sound", typed.sound));
     vx::DataChoice data = vx::chooseDataDirectory(vx::hostDataPlaces(options.data));
     if (!data.problem.empty()) std::fprintf(stderr, "%s\n", data.problem.c_str());
     std::optional<vx::LineHistory> history;
     if (options.history) history.emplace(vx::historyFilePath(), charset);
-    if (history && !history->problem().empty())
-      std::fprintf(stderr, "%s\n", history->problem().c_str());
+    if (history && !history->problem().empty()) vx::notify(history->problem());
     try {
       int endedBySignal = 0;
       int status = runDialogue(charset, clock, *sink, data.directory, history ? &*history : nullptr,

@@ -157,8 +157,11 @@ std::shared_ptr<const CompiledIndex> CompiledIndex::savedAs(const IndexHeader& h
   host::Result<host::File> file = host::File::createNew(path + std::string(kIndexBeingWritten));
   if (!file) return nullptr;
   file->lock(host::LockKind::Exclusive);
-  bool written = !file->takeNewFileMode() && writeTo(*file, header) && !file->sync() &&
-                 !host::replaceByRename(file->name(), path);
+  // Runs that map the index file there keep it: a system that will not replace a mapped file
+  // has it moved aside, to a name the cache's cleaning removes once no run maps it.
+  bool written =
+      !file->takeNewFileMode() && writeTo(*file, header) && !file->sync() &&
+      !host::replaceMappedByRename(file->name(), path, path + std::string(kIndexMovedAside));
   if (!written) host::remove(file->name());
   return written ? mapped(*file, header.table.size) : nullptr;
 }

@@ -45,6 +45,8 @@ struct IndexLayout {
 // What the name of a file an index is being written to adds to the index's name, before the
 // six letters or digits that make it its own.
 inline constexpr std::string_view kIndexBeingWritten = ".writing.";
+// And what the name of an index moved aside for a new one adds, while runs still map it.
+inline constexpr std::string_view kIndexMovedAside = ".aside.";
 
 // Nothing when the header's counts cannot be those of a file.
 std::optional<IndexLayout> layoutOf(const IndexHeader& header);

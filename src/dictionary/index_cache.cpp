@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "dictionary/compiled_index.h"
@@ -30,9 +31,10 @@ host::Result<host::File> openWithoutFollowing(const std::string& path) {
 }
 
 // Index files are named by sixteen hex digits and ".idx"; the files they are written to first
-// add ".writing." and six letters or digits that make the name their own (earlier builds wrote
-// the writer's process id between dots, then those six or "tmp"). Any other name is the user's,
-// whatever it looks like: a copy kept as ".idx.bak" or ".idx.backup" stays.
+// add ".writing." and six letters or digits that make the name their own, and those moved aside
+// while runs map them (where the system will not replace a mapped file) ".aside." and six (earlier
+// builds wrote the writer's process id between dots, then those six or "tmp"). Any other name is
+// the user's, whatever it looks like: a copy kept as ".idx.bak" or ".idx.backup" stays.
 enum class CacheFile { Other, Index, Temporary };
 
 bool isTemporarySuffix(std::string_view suffix) {
@@ -44,8 +46,8 @@ bool isTemporarySuffix(std::string_view suffix) {
              return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
            });
   };
-  if (suffix.starts_with(kIndexBeingWritten))
-    return isUnique(suffix.substr(kIndexBeingWritten.size()));
+  for (std::string_view kind : {kIndexBeingWritten, kIndexMovedAside})
+    if (suffix.starts_with(kind)) return isUnique(suffix.substr(kind.size()));
   if (suffix.empty() || suffix[0] != '.') return false;
   std::size_t dot = suffix.find('.', 1);
   if (dot == 1 || dot == std::string_view::npos) return false;
@@ -65,7 +67,11 @@ CacheFile kindOf(const std::string& name) {
   return isTemporarySuffix(view.substr(kNameDigits + 4)) ? CacheFile::Temporary : CacheFile::Other;
 }
 
-// A file an index was being written to whose writer is gone: nobody holds its lock.
+bool isAbsolute(const std::string& path) { return std::filesystem::path(path).is_absolute(); }
+
+// A file an index was being written to whose writer is gone, or an index moved aside while runs
+// mapped it: nobody holds its lock. Removing one that a run still maps fails where the system
+// keeps mapped files (Windows), and a later cleaning tries again.
 bool abandoned(const std::string& path) {
   host::Result<host::File> file = openWithoutFollowing(path);
   if (!file) return file.problem().failure == host::Failure::Unsafe;  // no writer ever made this
@@ -92,7 +98,7 @@ bool indexesALiveTable(const std::string& path) {
     read = got && *got == table.size();
   }
   if (!read) return false;
-  if (table.empty() || table[0] != '/') return true;  // a table the system could not name
+  if (!isAbsolute(table)) return true;  // a table the system could not name
   host::Result<host::FileStatus> status = host::statusOf(table);
   return status && status->stamp.device == header.table.device &&
          status->stamp.inode == header.table.inode;
@@ -161,8 +167,7 @@ void IndexCache::clean(const std::string& kept, std::uint64_t bound) const {
 }
 
 std::string tablePathOf(const host::File& file) {
-  if (std::optional<std::string> name = file.systemName(); name && name->front() == '/')
-    return *name;
+  if (std::optional<std::string> name = file.systemName(); name && isAbsolute(*name)) return *name;
   host::Result<host::FileStatus> status = file.status();
   if (!status) return {};
   return std::to_string(status->stamp.device) + ":" + std::to_string(status->stamp.inode);

@@ -11,10 +11,11 @@
 
 namespace vx {
 
-// The bytes of a table file as a load found them, mapped from the file where it can be mapped and
-// read into memory where it cannot. The entries of a compiled index are read from here when they
-// are used, so that the index holds where each record starts and not its texts. Another program
-// that cuts the file short while a run uses it takes the mapped pages past its new end with it.
+// The bytes of a table file as a load found them, mapped from the file where it can be mapped
+// without keeping others from changing it, and read into memory where it cannot. The entries of a
+// compiled index are read from here when they are used, so that the index holds where each record
+// starts and not its texts. Another program that cuts the file short while a run uses it takes the
+// mapped pages past its new end with it.
 class TableBytes {
  public:
   // The first `size` bytes of the open file. A failed read is the run's read error.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,6 +104,20 @@ class File {
   std::string name_;
 };
 
+// While it lives, a write past the file-size limit fails (DiskFull) instead of ending the run,
+// so that what was written in part can be taken back.
+class WritesPastTheSizeLimitFail {
+ public:
+  WritesPastTheSizeLimitFail();
+  ~WritesPastTheSizeLimitFail();
+  WritesPastTheSizeLimitFail(const WritesPastTheSizeLimitFail&) = delete;
+  WritesPastTheSizeLimitFail& operator=(const WritesPastTheSizeLimitFail&) = delete;
+
+ private:
+  struct Held;
+  std::unique_ptr<Held> held_;
+};
+
 // A directory held open, so that the names found from it stay found from it whatever the current
 // directory becomes.
 class Directory {
@@ -114,6 +129,8 @@ class Directory {
   Directory& operator=(const Directory&) = delete;
   ~Directory();
 
+  // What the system says of the directory held, whatever its path names by now.
+  Result<FileStatus> status() const;
   File::Handle handle() const { return handle_; }
 
  private:

@@ -29,4 +29,9 @@ class MappedFile {
   std::string_view bytes_;
 };
 
+// Whether others may still cut back or write over a file while a run maps it. Where they may not
+// (Windows), a run maps only the files it alone writes: mapping one of the user's own would keep
+// the user's editor from saving it.
+bool mappingLeavesFilesFree();
+
 }  // namespace vx::host

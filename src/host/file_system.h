@@ -17,6 +17,12 @@ Result<FileStatus> statusOf(const std::string& path, const Directory* from = nul
 
 // `from` takes the name `to`, in one step: a file already at `to` is replaced.
 Outcome replaceByRename(const std::string& from, const std::string& to);
+// The same for a file that runs map while they use it. Where the system will not replace a
+// mapped file (Windows), the file at `to` first moves aside to a new name beginning with
+// `asideStem`, and is removed there once no run maps it: at once, or by a later removal of the
+// names left aside.
+Outcome replaceMappedByRename(const std::string& from, const std::string& to,
+                              const std::string& asideStem);
 // `to` names the file `from` names too; a file already at `to` is kept (and is no failure).
 Outcome linkUnlessThere(const std::string& from, const std::string& to);
 Outcome remove(const std::string& path);

@@ -12,6 +12,7 @@ enum class Failure {
   PathNotFound,  // a directory of the path is missing or is no directory
   AccessDenied,  // not allowed, or a directory where a file was asked for
   ReadOnly,      // a read-only file system or a file in use
+  InUse,         // a file that a run maps, which the system will neither cut back nor replace
   DiskFull,      // no room, or over the quota or the file size limit
   DeviceError,   // the device failed
   TooManyFiles,  // no descriptor or handle left

@@ -82,7 +82,7 @@ TEST_F(DataDirectoryRunTest, ANamedDirectoryThatIsNotThereIsReported) {
 TEST_F(DataDirectoryRunTest, TheHelpNamesEveryOptionFileAndVariable) {
   auto help = runProgram(start.path(), "", {"--help"});
   for (const char* part :
-       {"--charset NAME", "--sound MODE", "--data DIR", "--history", "--help", "--version",
+       {"--charset NAME", "--sound MODE", "--data DIR", "--history", "--no-history", "--help", "--version",
         "vx.dat", "config", "history", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME",
         "COMSPEC", "NO_COLOR", "ESCDELAY", "LANG", "Exit status", "130", "between double quotes"})
     EXPECT_TRUE(holds(help.out, part)) << part;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -202,6 +203,39 @@ TEST_F(TeachingRunTest, TeachingUnderAMissingDirectoryNamesTheFileAndTheMissingD
   EXPECT_TRUE(holds(result.out, "\n路徑找不到 在 模組 VX-DOS")) << result.out;
   EXPECT_EQ(result.err, "vx-dos: /nonexistent/dir/vx.dat: there is no directory /nonexistent\n");
   EXPECT_EQ(result.status, 1);
+}
+
+// A table the system will not give is reported as DOS reported it, and the host's line names
+// the file and the system's reason, as for a missing one.
+TEST_F(TeachingRunTest, ATableThatCannotBeReadOrWrittenIsNamedWithTheReason) {
+  const std::string access = "\n路徑或檔案存取錯誤 在 模組 VX-DOS";
+  TempDirectory fifo;
+  fifo.write("vx.ph", "\"\"\r\n");
+  mkfifo(fifo.pathOf("vx.dat").c_str(), 0600);
+  auto noFile = runProgram(fifo.path(), "", kUtf8);
+  EXPECT_TRUE(holds(noFile.out, access)) << noFile.out;
+  EXPECT_EQ(noFile.err, "vx-dos: cannot read " + fifo.pathOf("vx.dat") + ": not a regular file\n");
+  EXPECT_EQ(noFile.status, 1);
+
+  // The modes hold for any user but the superuser, whom the run then leaves for another.
+  testing::ScopedVariable noConfig("XDG_CONFIG_HOME", "/nonexistent");
+  auto asUser = [] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
+  };
+  chmod(directory.path().c_str(), 0755);
+  chmod(directory.pathOf("vx.ph").c_str(), 0644);
+  chmod(directory.pathOf("vx.dat").c_str(), 0444);
+  auto readOnly = runProgram(directory.path(), "\\\\ [ruler] [尺]\n", kUtf8, asUser);
+  EXPECT_TRUE(holds(readOnly.out, access)) << readOnly.out;
+  EXPECT_EQ(readOnly.err,
+            "vx-dos: cannot write " + directory.pathOf("vx.dat") + ": Permission denied\n");
+  EXPECT_EQ(readOnly.status, 1);
+  chmod(directory.pathOf("vx.dat").c_str(), 0);
+  auto unreadable = runProgram(directory.path(), "", kUtf8, asUser);
+  EXPECT_TRUE(holds(unreadable.out, access)) << unreadable.out;
+  EXPECT_EQ(unreadable.err,
+            "vx-dos: cannot read " + directory.pathOf("vx.dat") + ": Permission denied\n");
+  EXPECT_EQ(unreadable.status, 1);
 }
 
 }  // namespace

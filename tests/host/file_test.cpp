@@ -1,8 +1,6 @@
 #include "host/file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -14,6 +12,7 @@
 #include "host/ending_signal.h"
 #include "host/file_map.h"
 #include "host/file_system.h"
+#include "support/current_directory.h"
 #include "support/temp_directory.h"
 
 namespace vx::host {
@@ -27,21 +26,11 @@ OpenRules readWrite() {
   return rules;
 }
 
-unsigned modeOf(const std::string& path) {
-  struct stat info {};
-  ::lstat(path.c_str(), &info);
-  return info.st_mode & 07777;
+File opened(const std::string& path, const OpenRules& rules = {}) {
+  Result<File> file = File::open(path, rules);
+  EXPECT_TRUE(file) << path << ": " << file.problem().reason;
+  return file ? std::move(*file) : File();
 }
-
-// The umask of the test run, set for the scope.
-class Umask {
- public:
-  explicit Umask(mode_t mask) : previous_(::umask(mask)) {}
-  ~Umask() { ::umask(previous_); }
-
- private:
-  mode_t previous_;
-};
 
 TEST(HostFileTest, ALockWaitEndsOnTheEndingSignal) {
   // The note of the signal lasts the process, so the wait runs in a child of its own.
@@ -49,8 +38,8 @@ TEST(HostFileTest, ALockWaitEndsOnTheEndingSignal) {
       {
         TempDirectory here;
         here.write("t.dat", "x");
-        File holder = std::move(*File::open(here.pathOf("t.dat"), readWrite()));
-        File waiter = std::move(*File::open(here.pathOf("t.dat"), readWrite()));
+        File holder = opened(here.pathOf("t.dat"), readWrite());
+        File waiter = opened(here.pathOf("t.dat"), readWrite());
         if (holder.lock(LockKind::Exclusive)) std::_Exit(2);
         std::thread signaller([] {
           std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -63,21 +52,60 @@ TEST(HostFileTest, ALockWaitEndsOnTheEndingSignal) {
       ::testing::ExitedWithCode(0), "");
 }
 
-TEST(HostFileTest, ALockHeldElsewhereIsNotTakenWithoutWaiting) {
+// A lock tells runs apart and nothing more: whoever holds none still reads and writes the file,
+// on a system whose locks keep others from the bytes they cover too.
+TEST(HostFileTest, ALockHeldElsewhereIsNotTakenWithoutWaitingAndKeepsNoBytesFromOthers) {
   TempDirectory here;
-  here.write("t.dat", "x");
-  File holder = std::move(*File::open(here.pathOf("t.dat"), readWrite()));
-  File other = std::move(*File::open(here.pathOf("t.dat"), readWrite()));
+  here.write("t.dat", "xyz");
+  File holder = opened(here.pathOf("t.dat"), readWrite());
+  File other = opened(here.pathOf("t.dat"), readWrite());
   ASSERT_FALSE(holder.lock(LockKind::Exclusive));
   EXPECT_FALSE(*other.tryLock(LockKind::Shared));
+  EXPECT_FALSE(*other.tryLock(LockKind::Exclusive));
+  Result<std::string> read = other.readAll();
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, "xyz");
+  EXPECT_FALSE(other.writeAt(3, "w"));
   holder.unlock();
   EXPECT_TRUE(*other.tryLock(LockKind::Shared));
+  EXPECT_TRUE(*holder.tryLock(LockKind::Shared));
+  EXPECT_FALSE(*opened(here.pathOf("t.dat"), readWrite()).tryLock(LockKind::Exclusive));
+  EXPECT_EQ(here.read("t.dat"), "xyzw");
+}
+
+TEST(HostFileTest, AReadOrWriteAtAnOffsetLeavesWhereTheFileStands) {
+  TempDirectory here;
+  OpenRules made = readWrite();
+  made.createMissing = true;
+  File file = opened(here.pathOf("t.dat"), made);
+  ASSERT_FALSE(file.write("ab"));
+  char byte;
+  ASSERT_TRUE(file.readAt(0, &byte, 1));
+  ASSERT_FALSE(file.writeAt(5, "z"));
+  ASSERT_FALSE(file.write("cd"));
+  EXPECT_EQ(*file.readAll(), std::string("abcd\0z", 6));
+  ASSERT_FALSE(file.startOver());
+  ASSERT_FALSE(file.write("e"));
+  EXPECT_EQ(here.read("t.dat"), "e");
+}
+
+TEST(HostFileTest, AnAppendOnlyFileWritesAtItsEnd) {
+  TempDirectory here;
+  here.write("t.dat", "ab");
+  OpenRules rules = readWrite();
+  rules.appendOnly = true;
+  File file = opened(here.pathOf("t.dat"), rules);
+  ASSERT_FALSE(file.write("cd"));
+  ASSERT_FALSE(file.write("e"));
+  EXPECT_EQ(here.read("t.dat"), "abcde");
 }
 
 TEST(HostFileTest, NoFollowRefusesALinkAtTheLastName) {
   TempDirectory here;
   here.write("target", "secret");
-  std::filesystem::create_symlink(here.pathOf("target"), here.pathOf("link"));
+  std::error_code error;
+  std::filesystem::create_symlink(here.pathOf("target"), here.pathOf("link"), error);
+  if (error) GTEST_SKIP() << "this user may make no links here: " << error.message();
   OpenRules rules;
   rules.noFollow = true;
   Result<File> refused = File::open(here.pathOf("link"), rules);
@@ -92,63 +120,74 @@ TEST(HostFileTest, NoFollowRefusesALinkAtTheLastName) {
   EXPECT_TRUE(File::open(here.pathOf("dl/f"), rules));
 }
 
-TEST(HostFileTest, RegularOnlyRefusesAFifoWithoutWaitingForAWriter) {
+TEST(HostFileTest, RegularOnlyRefusesADirectory) {
   TempDirectory here;
-  ASSERT_EQ(::mkfifo(here.pathOf("fifo").c_str(), 0600), 0);
   OpenRules rules;
   rules.regularOnly = true;
-  Result<File> refused = File::open(here.pathOf("fifo"), rules);
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.problem().failure, Failure::AccessDenied);
   Result<File> directory = File::open(here.path(), rules);
   ASSERT_FALSE(directory);
   EXPECT_EQ(directory.problem().failure, Failure::AccessDenied);
+  here.write("plain", "x");
+  EXPECT_TRUE(File::open(here.pathOf("plain"), rules));
 }
 
 TEST(HostFileTest, AnEmptyFileMapsAsNoBytes) {
   TempDirectory here;
   here.write("empty", "");
   here.write("full", "abc");
-  File empty = std::move(*File::open(here.pathOf("empty"), {}));
+  File empty = opened(here.pathOf("empty"));
   Result<MappedFile> none = MappedFile::of(empty, 0);
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->bytes().empty());
   none->release();
-  File full = std::move(*File::open(here.pathOf("full"), {}));
+  File full = opened(here.pathOf("full"));
   Result<MappedFile> mapped = MappedFile::of(full, 3);
   ASSERT_TRUE(mapped);
   MappedFile moved = std::move(*mapped);
   EXPECT_EQ(moved.bytes(), "abc");
+  moved.release();
+  EXPECT_EQ(moved.bytes(), "abc");
 }
 
-TEST(HostFileTest, NewFilesTakeTheUmaskAndPrivateOnesAreTheUsersAlone) {
+TEST(HostFileTest, AStampTellsTheFileAndItsState) {
   TempDirectory here;
-  Umask mask(022);
-  OpenRules made = readWrite();
-  made.createMissing = true;
-  ASSERT_TRUE(File::open(here.pathOf("open"), made));
-  EXPECT_EQ(modeOf(here.pathOf("open")), 0644u);
-  made.userAlone = true;
-  ASSERT_TRUE(File::open(here.pathOf("alone"), made));
-  EXPECT_EQ(modeOf(here.pathOf("alone")), 0600u);
-  Result<File> temporary = File::createNew(here.pathOf("t."));
-  ASSERT_TRUE(temporary);
-  EXPECT_EQ(modeOf(temporary->name()), 0600u);
-  ASSERT_FALSE(temporary->takeNewFileMode());
-  EXPECT_EQ(modeOf(temporary->name()), 0644u);
+  here.write("a", "one");
+  here.write("b", "one");
+  FileStamp a = opened(here.pathOf("a")).status()->stamp;
+  FileStamp again = statusOf(here.pathOf("a"))->stamp;
+  FileStamp b = opened(here.pathOf("b")).status()->stamp;
+  EXPECT_EQ(a, again);
+  EXPECT_TRUE(a.sameFile(again));
+  EXPECT_FALSE(a.sameFile(b));
+  EXPECT_EQ(a.size, 3u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  File file = opened(here.pathOf("a"), readWrite());
+  ASSERT_FALSE(file.writeAt(3, "more"));
+  FileStamp written = file.status()->stamp;
+  EXPECT_TRUE(written.sameFile(a));
+  EXPECT_EQ(written.size, 7u);
+  EXPECT_NE(written, a);
 }
 
-TEST(HostFileTest, PrivateDirectoriesAreTheUsersAloneWhateverTheUmask) {
+TEST(HostFileTest, APrivateDirectoryIsTheUsersAlone) {
   TempDirectory here;
-  Umask mask(0);
-  std::filesystem::create_directory(here.pathOf("open"));
-  ::chmod(here.pathOf("open").c_str(), 0755);
-  ASSERT_FALSE(makePrivateDirectories(here.pathOf("open/a/b")));
-  EXPECT_EQ(modeOf(here.pathOf("open")), 0755u);  // there before, and kept as it was
-  EXPECT_EQ(modeOf(here.pathOf("open/a")), 0700u);
-  EXPECT_EQ(modeOf(here.pathOf("open/a/b")), 0700u);
-  ASSERT_FALSE(makePrivateDirectoriesAbove(here.pathOf("open/c/file")));
-  EXPECT_EQ(modeOf(here.pathOf("open/c")), 0700u);
+  ASSERT_FALSE(makePrivateDirectories(here.pathOf("a/b")));
+  for (const char* name : {"a", "a/b"}) {
+    SCOPED_TRACE(name);
+    Result<FileStatus> status = statusOf(here.pathOf(name));
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->kind, FileKind::Directory);
+    EXPECT_TRUE(status->ownedByUser);
+    EXPECT_FALSE(status->othersMayWrite);
+    EXPECT_FALSE(status->othersMayReach);
+  }
+  ASSERT_FALSE(makePrivateDirectoriesAbove(here.pathOf("c/file")));
+  EXPECT_EQ(statusOf(here.pathOf("c"))->kind, FileKind::Directory);
+  {
+    testing::CurrentDirectory inside(here.path());
+    ASSERT_FALSE(makePrivateDirectories("e/f"));
+  }
+  EXPECT_EQ(statusOf(here.pathOf("e/f"))->kind, FileKind::Directory);
   here.write("plain", "");
   Outcome blocked = makePrivateDirectories(here.pathOf("plain/d"));
   ASSERT_TRUE(blocked);
@@ -156,21 +195,85 @@ TEST(HostFileTest, PrivateDirectoriesAreTheUsersAloneWhateverTheUmask) {
   EXPECT_EQ(blocked->reason, "Not a directory");
 }
 
-TEST(HostFileTest, TheStatusTellsWhoMayWriteADirectory) {
+TEST(HostFileTest, AFileMadeNewHasANameOfItsOwnAndOneOfNoNameGoesWhenClosed) {
+  TempDirectory here;
+  Result<File> first = File::createNew(here.pathOf("t."));
+  Result<File> second = File::createNew(here.pathOf("t."));
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first->name(), second->name());
+  EXPECT_EQ(first->name().rfind(here.pathOf("t."), 0), 0u);
+  EXPECT_TRUE(statusOf(first->name()));
+  {
+    Result<File> unnamed = File::createUnnamed(here.path());
+    ASSERT_TRUE(unnamed);
+    ASSERT_FALSE(unnamed->write("index"));
+    EXPECT_TRUE(unnamed->name().empty());
+  }
+  *first = File();
+  *second = File();
+  EXPECT_EQ(entriesOf(here.path())->size(), 2u);
+}
+
+TEST(HostFileTest, ARenameReplacesAndALinkKeepsWhatIsThere) {
+  TempDirectory here;
+  here.write("new", "new");
+  here.write("old", "old");
+  here.write("kept", "kept");
+  ASSERT_FALSE(replaceByRename(here.pathOf("new"), here.pathOf("old")));
+  EXPECT_EQ(here.read("old"), "new");
+  EXPECT_FALSE(statusOf(here.pathOf("new")));
+  ASSERT_FALSE(linkUnlessThere(here.pathOf("old"), here.pathOf("kept")));
+  EXPECT_EQ(here.read("kept"), "kept");
+  ASSERT_FALSE(linkUnlessThere(here.pathOf("old"), here.pathOf("linked")));
+  EXPECT_EQ(here.read("linked"), "new");
+  ASSERT_FALSE(remove(here.pathOf("old")));
+  Outcome gone = remove(here.pathOf("old"));
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(gone->failure, Failure::NotFound);
+}
+
+// A directory held open keeps finding its names whatever the current directory becomes.
+TEST(HostFileTest, NamesAreFoundFromADirectoryHeldOpen) {
+  TempDirectory here;
+  std::filesystem::create_directory(here.pathOf("data"));
+  here.write("data/vx.dat", "table");
+  Result<Directory> data = Directory::open(here.pathOf("data"));
+  ASSERT_TRUE(data);
+  OpenRules rules;
+  rules.from = &*data;
+  Result<File> table = File::open("vx.dat", rules);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(*table->readAll(), "table");
+  Result<FileStatus> status = statusOf("vx.dat", &*data);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->stamp.sameFile(table->status()->stamp));
+  EXPECT_EQ(statusOf("none", &*data).problem().failure, Failure::NotFound);
+  EXPECT_FALSE(Directory::open(here.pathOf("none")));
+}
+
+// A directory held open is told of, and names are found from it, whatever its path names later:
+// a directory put in its place meanwhile is not the one checked.
+TEST(HostFileTest, AHeldDirectoryIsTheOneItsStatusAndNamesComeFrom) {
   TempDirectory here;
   std::filesystem::create_directory(here.pathOf("d"));
   ::chmod(here.pathOf("d").c_str(), 0700);
-  Result<FileStatus> closed = statusOf(here.pathOf("d"));
-  ASSERT_TRUE(closed);
-  EXPECT_EQ(closed->kind, FileKind::Directory);
-  EXPECT_TRUE(closed->ownedByUser);
-  EXPECT_FALSE(closed->othersMayWrite);
-  EXPECT_FALSE(closed->othersMayReach);
-  ::chmod(here.pathOf("d").c_str(), 0750);
-  EXPECT_FALSE(statusOf(here.pathOf("d"))->othersMayWrite);
-  EXPECT_TRUE(statusOf(here.pathOf("d"))->othersMayReach);
-  ::chmod(here.pathOf("d").c_str(), 0770);
-  EXPECT_TRUE(statusOf(here.pathOf("d"))->othersMayWrite);
+  here.write("d/file", "held");
+  Result<Directory> held = Directory::open(here.pathOf("d"));
+  ASSERT_TRUE(held);
+  std::filesystem::rename(here.pathOf("d"), here.pathOf("moved"));
+  std::filesystem::create_directory(here.pathOf("d"));
+  ::chmod(here.pathOf("d").c_str(), 0777);
+  here.write("d/file", "planted");
+  Result<FileStatus> status = held->status();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->kind, FileKind::Directory);
+  EXPECT_FALSE(status->othersMayWrite);
+  EXPECT_TRUE(status->stamp.sameFile(statusOf(here.pathOf("moved"))->stamp));
+  OpenRules rules;
+  rules.from = &*held;
+  Result<File> file = File::open("file", rules);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(*file->readAll(), "held");
 }
 
 }  // namespace

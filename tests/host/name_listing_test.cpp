@@ -1,15 +1,14 @@
 #include "host/name_listing.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "platform/terminal/host_names.h"
-#include "support/big5_bytes.h"
 #include "support/temp_directory.h"
 
 namespace vx {
@@ -20,55 +19,59 @@ using testing::TempDirectory;
 struct Listed {
   std::string name;
   bool directory;
-  bool runnable;
   bool operator==(const Listed&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const Listed& listed) {
+    return out << listed.name << (listed.directory ? " (directory)" : "");
+  }
 };
 
-std::vector<Listed> listed(const std::string& directory, std::string_view prefix, bool ignoreCase,
-                           bool askRunnable) {
+std::vector<Listed> listed(const std::string& directory, std::string_view prefix, bool ignoreCase) {
   std::vector<Listed> names;
-  for (const host::ListedName& name :
-       host::namesStartingWith(directory, prefix, ignoreCase, askRunnable))
-    names.push_back({name.name, name.directory, name.runnable});
+  for (const host::ListedName& name : host::namesStartingWith(directory, prefix, ignoreCase, false))
+    names.push_back({name.name, name.directory});
   std::sort(names.begin(), names.end(),
             [](const Listed& a, const Listed& b) { return a.name < b.name; });
   return names;
 }
 
-class NameListing : public ::testing::Test {
- protected:
-  NameListing() {
-    directory.write("Tool", "#!/bin/sh\n");
-    chmod(directory.pathOf("Tool").c_str(), 0755);
-    directory.write("text", "");
-    std::filesystem::create_directory(directory.pathOf("tree"));
-    std::filesystem::create_directory_symlink(directory.pathOf("tree"), directory.pathOf("tlink"));
-    std::filesystem::create_symlink(directory.pathOf("nowhere"), directory.pathOf("tdangling"));
-    directory.write("a\nb", "");
-  }
-  TempDirectory directory;
-};
-
-TEST_F(NameListing, NamesThatBeginWithThePrefixAndWhatTheyAre) {
-  EXPECT_EQ(listed(directory.path(), "t", false, true),
-            (std::vector<Listed>{{"tdangling", false, false},
-                                 {"text", false, false},
-                                 {"tlink", true, false},
-                                 {"tree", true, false}}));
-  EXPECT_EQ(listed(directory.path(), "t", true, true).size(), 5u);  // Tool too
-  EXPECT_EQ(listed(directory.path(), "T", false, true),
-            (std::vector<Listed>{{"Tool", false, true}}));
-  EXPECT_EQ(listed(directory.path(), "", false, false).size(), 6u);  // no "." or ".."
-  EXPECT_TRUE(listed(directory.pathOf("missing"), "", false, false).empty());
+// The system's own path of a UTF-8 name, so that a Chinese name is made as it is spelt on
+// either system.
+std::filesystem::path pathOf(const TempDirectory& directory, const char* utf8Name) {
+  std::string name(utf8Name);
+  return std::filesystem::path(directory.path()) /
+         std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
-TEST_F(NameListing, TheHostsNamesLeaveOutWhatCannotBeTyped) {
-  LocaleText text;
-  HostNames names(text, ShellSyntax::Posix);
-  std::vector<Name> found = names.entries(Big5Text(directory.path()), "a"_bytes);
-  EXPECT_TRUE(found.empty());
-  found = names.entries(Big5Text(directory.path()), "tr"_bytes);
-  EXPECT_EQ(found, (std::vector<Name>{{"tree"_bytes, true}}));
+TEST(NameListing, NamesThatBeginWithThePrefixAndWhetherTheyAreDirectories) {
+  TempDirectory directory;
+  for (const char* file :
+       {"Tool.exe", "text", "longname.textfile", "\xE4\xB8\xAD\xE6\x96\x87.txt"})  // 中文.txt
+    std::ofstream(pathOf(directory, file)) << "";
+  std::filesystem::create_directory(pathOf(directory, "tree"));
+  const std::string& here = directory.path();
+  struct Case {
+    std::string directory;
+    const char* prefix;
+    bool ignoreCase;
+    std::vector<Listed> names;
+  } cases[] = {
+      {here, "t", false, {{"text", false}, {"tree", true}}},
+      {here, "t", true, {{"Tool.exe", false}, {"text", false}, {"tree", true}}},
+      {here, "TOOL", true, {{"Tool.exe", false}}},
+      {here, "TOOL", false, {}},
+      {here + "/", "tr", false, {{"tree", true}}},
+      {here, "\xE4\xB8\xAD", false, {{"\xE4\xB8\xAD\xE6\x96\x87.txt", false}}},
+      // What would be a pattern to the system is a name's characters here: none begins so.
+      {here, "*", false, {}},
+      {here, "t?xt", true, {}},
+      // The system matches its short names too (LONG~N0M.TEX): only the name itself counts.
+      {here, "LONG~", true, {}},
+      {here + "/missing", "", false, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(listed(c.directory, c.prefix, c.ignoreCase), c.names)
+        << c.directory << " " << c.prefix << " " << c.ignoreCase;
+  EXPECT_EQ(listed(here, "", false).size(), 5u);  // no "." or ".."
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "support/scoped_variable.h"
 #include "support/temp_directory.h"
 
 namespace vx::testing {
@@ -14,25 +14,27 @@ namespace vx::testing {
 class CurrentDirectory {
  public:
   explicit CurrentDirectory(const std::string& path) {
-    char* cwd = getcwd(nullptr, 0);
-    previous_ = cwd ? cwd : "/";
-    std::free(cwd);
+    std::error_code error;
+    previous_ = std::filesystem::current_path(error);
     if (const char* pwd = std::getenv("PWD")) previousPwd_ = pwd;
-    if (chdir(path.c_str()) != 0) std::abort();
-    setenv("PWD", path.c_str(), 1);
+    std::filesystem::current_path(path, error);
+    if (error) std::abort();
+    setVariable("PWD", path);
   }
   ~CurrentDirectory() {
-    if (chdir(previous_.c_str()) != 0) std::abort();
+    std::error_code error;
+    std::filesystem::current_path(previous_, error);
+    if (error) std::abort();
     if (previousPwd_)
-      setenv("PWD", previousPwd_->c_str(), 1);
+      setVariable("PWD", *previousPwd_);
     else
-      unsetenv("PWD");
+      removeVariable("PWD");
   }
   CurrentDirectory(const CurrentDirectory&) = delete;
   CurrentDirectory& operator=(const CurrentDirectory&) = delete;
 
  private:
-  std::string previous_;
+  std::filesystem::path previous_;
   std::optional<std::string> previousPwd_;
 };
 

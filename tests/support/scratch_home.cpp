@@ -1,6 +1,7 @@
-// Every test process runs with a HOME and XDG directories of its own, made empty at the start and
-// removed at the end: what the tests, the programs they start and the libraries those load (a
-// sound client's runtime links, a config file read) keep there never meets the user's own files.
+// Every test process runs with a HOME and XDG directories (on Windows, %APPDATA% and
+// %LOCALAPPDATA%) of its own, made empty at the start and removed at the end: what the tests, the
+// programs they start and the libraries those load (a sound client's runtime links, a config file
+// read) keep there never meets the user's own files.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "support/scoped_variable.h"
 #include "support/temp_directory.h"
 
 namespace vx::testing {
@@ -18,11 +20,14 @@ class ScratchHome : public ::testing::Environment {
   void SetUp() override {
     home_.emplace();
     const std::string& home = home_->path();
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-    setenv("XDG_STATE_HOME", (home + "/.local/state").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+    setVariable("HOME", home);
+    setVariable("XDG_CONFIG_HOME", home + "/.config");
+    setVariable("XDG_DATA_HOME", home + "/.local/share");
+    setVariable("XDG_STATE_HOME", home + "/.local/state");
+    setVariable("XDG_CACHE_HOME", home + "/.cache");
+    setVariable("USERPROFILE", home);
+    setVariable("APPDATA", home + "/AppData/Roaming");
+    setVariable("LOCALAPPDATA", home + "/AppData/Local");
   }
   void TearDown() override { home_.reset(); }
 

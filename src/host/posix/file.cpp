@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
 #include "host/ending_signal.h"
 #include "host/posix/failure.h"
 #include "host/posix/file_status.h"
+#include "host/signals.h"
 
 namespace vx::host {
 
@@ -217,6 +219,14 @@ std::optional<std::string> File::systemName() const {
   return std::nullopt;
 }
 
+// SIGXFSZ's default action ends the program; ignored, the write fails with EFBIG.
+struct WritesPastTheSizeLimitFail::Held {
+  SignalDisposition ignored{SIGXFSZ};
+};
+
+WritesPastTheSizeLimitFail::WritesPastTheSizeLimitFail() : held_(std::make_unique<Held>()) {}
+WritesPastTheSizeLimitFail::~WritesPastTheSizeLimitFail() = default;
+
 Result<Directory> Directory::open(const std::string& path) {
 #ifdef O_PATH
   int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -225,6 +235,12 @@ Result<Directory> Directory::open(const std::string& path) {
 #endif
   if (fd < 0) return lastProblem();
   return Directory(fd);
+}
+
+Result<FileStatus> Directory::status() const {
+  struct stat info;
+  if (::fstat(descriptor(handle_), &info) != 0) return lastProblem();
+  return posix::statusFrom(info);
 }
 
 Directory::Directory(Directory&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }

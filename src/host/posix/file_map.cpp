@@ -33,4 +33,6 @@ void MappedFile::release() const {
   if (!bytes_.empty()) ::madvise(const_cast<char*>(bytes_.data()), bytes_.size(), MADV_DONTNEED);
 }
 
+bool mappingLeavesFilesFree() { return true; }
+
 }  // namespace vx::host

@@ -28,6 +28,10 @@ Outcome replaceByRename(const std::string& from, const std::string& to) {
   return std::nullopt;
 }
 
+Outcome replaceMappedByRename(const std::string& from, const std::string& to, const std::string&) {
+  return replaceByRename(from, to);
+}
+
 Outcome linkUnlessThere(const std::string& from, const std::string& to) {
   if (::link(from.c_str(), to.c_str()) != 0 && errno != EEXIST) return lastProblem();
   return std::nullopt;

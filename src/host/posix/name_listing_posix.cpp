@@ -24,18 +24,6 @@ bool namesDirectory(int directoryFd, const dirent& entry) {
   return fstatat(directoryFd, entry.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
 }
 
-char folded(char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
-}
-
-bool beginsWith(std::string_view name, std::string_view prefix, bool ignoreCase) {
-  if (!ignoreCase) return name.starts_with(prefix);
-  if (name.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (folded(name[i]) != folded(prefix[i])) return false;
-  return true;
-}
-
 }  // namespace
 
 std::vector<ListedName> namesStartingWith(const std::string& directory, std::string_view prefix,
@@ -46,7 +34,7 @@ std::vector<ListedName> namesStartingWith(const std::string& directory, std::str
   int fd = dirfd(open.stream);
   while (const dirent* entry = readdir(open.stream)) {
     std::string_view name = entry->d_name;
-    if (name == "." || name == ".." || !beginsWith(name, prefix, ignoreCase)) continue;
+    if (name == "." || name == ".." || !nameBeginsWith(name, prefix, ignoreCase)) continue;
     ListedName listed{std::string(name), namesDirectory(fd, *entry), false};
     if (askRunnable && !listed.directory)
       listed.runnable = faccessat(fd, entry->d_name, X_OK, AT_EACCESS) == 0;

@@ -1,10 +1,11 @@
 #include "platform/setup/data_directory.h"
 
-#include <filesystem>
+#include <optional>
 
 #include "host/environment.h"
 #include "host/file.h"
 #include "host/file_system.h"
+#include "platform/setup/sample_places.h"
 
 namespace vx {
 
@@ -95,20 +96,8 @@ std::string historyFilePath() {
 }
 
 DataPlaces hostDataPlaces(std::string named) {
-  DataPlaces places{std::move(named), userDirectory(), {}};
-  if (std::optional<std::string> program = host::executablePath()) {
-    std::error_code error;
-    auto bin = std::filesystem::path(*program).parent_path();
-    places.samples.push_back((bin.parent_path() / "share/vx-dos/sample").string());
-#ifdef VX_BUILD_DIR
-    if (std::filesystem::equivalent(bin, VX_BUILD_DIR, error))
-      places.samples.push_back(VX_SOURCE_SAMPLE_DIR);
-#endif
-  }
-#ifdef VX_INSTALL_SAMPLE_DIR
-  places.samples.push_back(VX_INSTALL_SAMPLE_DIR);
-#endif
-  return places;
+  std::optional<std::string> program = host::executablePath();
+  return {std::move(named), userDirectory(), samplePlaces(program ? &*program : nullptr)};
 }
 
 DataChoice chooseDataDirectory(const DataPlaces& places) {

@@ -12,13 +12,13 @@ struct DataPlaces {
   std::vector<std::string> samples;  // where the installed sample pair may be, the first found wins
 };
 
-// This host's places: the user's directory under $XDG_DATA_HOME (else ~/.local/share), and the
-// sample beside the installed program, under the install prefix, or in the source tree for the
-// program of the build tree.
+// This host's places: the user's directory under $XDG_DATA_HOME (else ~/.local/share; on
+// Windows %APPDATA%), and the sample of the installed program (sample_places.h).
 DataPlaces hostDataPlaces(std::string named);
 
 // Where the compiled indexes of large word tables are kept: $XDG_CACHE_HOME/vx-dos, else
-// ~/.cache/vx-dos; empty without a home, and the indexes are then built at each start.
+// ~/.cache/vx-dos (on Windows %LOCALAPPDATA%\vx-dos); empty without a home, and the indexes are
+// then built at each start.
 std::string indexCacheDirectory();
 
 // The options the user keeps: $XDG_CONFIG_HOME/vx-dos/config, else ~/.config/vx-dos/config.

@@ -16,6 +16,7 @@ const char* const kHelp =
     "  --sound MODE    the tune: auto (the sound device, else silence), off, or FILE.wav to write\n"
     "  --data DIR      read and teach the word table vx.dat (with vx.ph) in DIR\n"
     "  --history       Up and Down walk the lines typed before, also in earlier runs\n"
+    "  --no-history    no history, whatever the config file says\n"
     "  --complete      Tab completes the word before the cursor: a file or directory name (also\n"
     "                  after / and ~/), and the first word also a command on PATH; a second Tab\n"
     "                  lists the names when there are several (default: Tab types blanks up to\n"
@@ -30,10 +31,10 @@ const char* const kHelp =
     "                  $XDG_DATA_HOME/vx-dos (~/.local/share/vx-dos), made on first use from\n"
     "                  the installed sample in share/vx-dos/sample\n"
     "  config          $XDG_CONFIG_HOME/vx-dos/config (~/.config/vx-dos/config): a line\n"
-    "                  name = value for each long option (charset, sound, data, and history\n"
-    "                  or complete = on or off); a line beginning with # is a comment; the command "
-    "line\n"
-    "                  wins over it\n"
+    "                  name = value for each long option (charset, sound, data from / or ~/,\n"
+    "                  and history or complete = on or off); a line beginning with # is a\n"
+    "                  comment; the command line wins over it; used only from a directory the\n"
+    "                  user owns and nobody else may write, as are the history and its directory\n"
     "  history         $XDG_STATE_HOME/vx-dos/history (~/.local/state/vx-dos/history): the\n"
     "                  newest 1000 lines typed, kept with --history or history = on\n"
     "\n"
@@ -51,8 +52,8 @@ const char* const kHelp =
     "Exit status:\n"
     "  0    after qvx-dos or the greeting limit\n"
     "  1    after an error report or a failed start-up check\n"
-    "  2    a command line or config file line not understood, or a WAV file that\n"
-    "       cannot be written\n"
+    "  2    a command line or a config file line not understood or not honoured (the\n"
+    "       file and line named), or a WAV file that cannot be written\n"
     "  130  after Ctrl+C\n"
     "\n"
     "At the prompt: qvx-dos quits, ver shows the version. A line with a comma in it is asked for\n"
@@ -90,6 +91,8 @@ HostOptions parseHostOptions(int argc, char** argv, HostOptions options) {
       options.version = true;
     } else if (arg == "--history") {
       options.history = true;
+    } else if (arg == "--no-history") {
+      options.history = false;
     } else if (arg == "--complete" || arg == "--no-complete") {
       options.complete = arg == "--complete";
     } else if (auto charset = valueOf("--charset")) {

@@ -25,7 +25,7 @@ HostOptions parseHostOptions(int argc, char** argv, HostOptions options = {});
 // The --sound kinds here and in kHelp are those of kSoundKinds.
 inline constexpr const char* kUsage =
     "usage: vx-dos [--charset NAME] [--sound auto|off|FILE.wav] [--data DIR] [--history] "
-    "[--complete|--no-complete] [--help] [--version]\n";
+    "[--no-history] [--complete|--no-complete] [--help] [--version]\n";
 
 // What --help shows after the usage line.
 extern const char* const kHelp;

@@ -43,8 +43,17 @@ std::string wavHeader(std::uint32_t dataBytes) {
   return header;
 }
 
-std::string describe(const std::string& path, const host::Problem& problem) {
-  return "vx-dos: --sound " + path + ": cannot write the file: " + problem.reason;
+std::string describe(const std::string& told, const host::Problem& problem) {
+  return "vx-dos: " + told + ": cannot write the file: " + problem.reason;
+}
+
+// Why the open file is not one the user may have the tune written over; empty when it is.
+std::string strangerOf(const host::File& file) {
+  host::Result<host::FileStatus> status = file.status();
+  if (!status) return status.problem().reason;
+  if (status->kind != host::FileKind::Regular) return "not a regular file";
+  if (!status->ownedByUser) return "it belongs to another user";
+  return {};
 }
 
 }  // namespace
@@ -79,15 +88,24 @@ host::Outcome writeWav(host::File& file, const std::vector<Tone>& queue) {
   return std::nullopt;
 }
 
-std::unique_ptr<WavToneSink> WavToneSink::create(const std::string& path) {
+std::unique_ptr<WavToneSink> WavToneSink::create(const std::string& path, std::string told,
+                                                 bool ownFileOnly) {
+  if (told.empty()) told = "--sound " + path;
   host::OpenRules rules;
   rules.access = host::OpenRules::Access::Write;
   rules.createMissing = true;
   rules.withoutWaiting = true;  // without waiting for a reader, should the name be a FIFO's
+  rules.noFollow = ownFileOnly;
+  rules.regularOnly = ownFileOnly;
   host::Result<host::File> file = host::File::open(path, rules);
+  if (!file && file.problem().failure == host::Failure::Unsafe)
+    file = host::Problem{host::Failure::Unsafe, "it is a symbolic link"};
+  if (file && ownFileOnly)
+    if (std::string why = strangerOf(*file); !why.empty())
+      file = host::Problem{host::Failure::Unsafe, why};
   if (!file)
-    throw StartupFailure{StartupFailure::Kind::CommandLine, describe(path, file.problem()) + "\n"};
-  return std::unique_ptr<WavToneSink>(new WavToneSink(path, std::move(*file)));
+    throw StartupFailure{StartupFailure::Kind::CommandLine, describe(told, file.problem()) + "\n"};
+  return std::unique_ptr<WavToneSink>(new WavToneSink(told, std::move(*file)));
 }
 
 void WavToneSink::play(const std::vector<Tone>& queue, bool) {
@@ -97,7 +115,7 @@ void WavToneSink::play(const std::vector<Tone>& queue, bool) {
   if (status && status->kind == host::FileKind::Regular) problem = file_.startOver();
   if (!problem) problem = writeWav(file_, queue);
   // The dialogue goes on either way, but a tune that never reached its file is not kept quiet.
-  if (problem) notify(describe(path_, *problem));
+  if (problem) notify(describe(told_, *problem));
 }
 
 }  // namespace vx

@@ -15,8 +15,12 @@ class WavToneSink : public ToneSink {
  public:
   // Opens the file at start-up, once, the way the tunes are written to it, and creates it when
   // it is missing; what it holds stays until a tune replaces it. A file that cannot be written is
-  // a start-up failure that names it and says why. A later `cd` does not move it.
-  static std::unique_ptr<WavToneSink> create(const std::string& path);
+  // a start-up failure that says why; `told` is how the choice is named in it (by default
+  // "--sound PATH").
+  // An `ownFileOnly` file is one the user owns and a regular file, found without following a
+  // link: one not the user's own chose it. A later `cd` does not move it.
+  static std::unique_ptr<WavToneSink> create(const std::string& path, std::string told = {},
+                                             bool ownFileOnly = false);
   WavToneSink(const WavToneSink&) = delete;
   WavToneSink& operator=(const WavToneSink&) = delete;
 
@@ -24,8 +28,8 @@ class WavToneSink : public ToneSink {
   void stop() override {}
 
  private:
-  WavToneSink(std::string path, host::File file) : path_(std::move(path)), file_(std::move(file)) {}
-  std::string path_;  // as given, for the messages
+  WavToneSink(std::string told, host::File file) : told_(std::move(told)), file_(std::move(file)) {}
+  std::string told_;  // the choice as the messages name it
   host::File file_;
 };
 

@@ -20,7 +20,11 @@ struct HostTerminal {
 // completes names with on a terminal; none: Tab types blanks.
 HostTerminal openHostTerminal(Charset& charset, LineHistory* history, NameCompleter* completer);
 
-// How the shell that runs the lines on this host reads them.
+// How the shell that runs the lines on this host reads them: on Windows, COMSPEC's cmd.
+#ifdef _WIN32
+inline constexpr ShellSyntax kHostShellSyntax = ShellSyntax::Cmd;
+#else
 inline constexpr ShellSyntax kHostShellSyntax = ShellSyntax::Posix;
+#endif
 
 }  // namespace vx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,15 @@ class LineHistory {
   static constexpr std::size_t kKept = 1000;
 
   // Reads the lines `path` holds, made 0600 with its missing directories 0700 when it is not
-  // there; the run's foreign characters come from `charset`.
+  // there; the run's foreign characters come from `charset`. The file is used only as one of the
+  // user's own (own_files.h), and its lines longer than a typed line are not offered.
   LineHistory(std::string path, const Charset& charset);
   // Why the file cannot be read or made, when it cannot; the lines then last the run only.
   const std::string& problem() const { return problem_; }
   const std::vector<Big5Text>& lines() const { return lines_; }
-  // Keeps `line` for Up and in the file, unless it is empty or the same as the newest.
-  void add(const Big5Text& line);
+  // Keeps `line` for Up and in the file, unless it is empty or the same as the newest. When the
+  // file cannot take it, the line for the user that says why, once; the lines then last the run.
+  std::optional<std::string> add(const Big5Text& line);
 
  private:
   void read();

@@ -1,12 +1,10 @@
 #include "runtime/files/append_file.h"
 
 #include <algorithm>
-#include <csignal>
 
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_format.h"
 #include "runtime/files/file_lock.h"
-#include "runtime/signals_ignored.h"
 #include "state/errors.h"
 
 namespace vx {
@@ -18,14 +16,22 @@ constexpr std::uint64_t kEndScan = 128;
 // it ends a line for the reader; when it lies further back than this, a line end is written.
 constexpr std::uint64_t kLineEndScan = 128;
 
-host::Outcome writeAt(host::File& file, std::string_view bytes, std::uint64_t offset) {
-  // A write past the file-size limit raises SIGXFSZ, whose default action would end the program
-  // before the file is taken back; ignored, the write fails with EFBIG and the roll-back runs.
-  SignalsIgnored limitReported{SIGXFSZ};
-  return file.writeAt(offset, bytes);
-}
-
 bool isLineEnd(char byte) { return byte == '\r' || byte == '\n'; }
+
+// Where the run of Ctrl+Z that ends just before `at` begins.
+std::uint64_t startOfMarks(const host::File& file, std::uint64_t at) {
+  char before[kEndScan];
+  while (at > 0) {
+    std::uint64_t from = at > kEndScan ? at - kEndScan : 0;
+    host::Result<std::size_t> got = file.readAt(from, before, static_cast<std::size_t>(at - from));
+    if (!got || *got != at - from) return at;
+    std::size_t marks = 0;
+    while (marks < *got && before[*got - 1 - marks] == kEndOfFileMark) ++marks;
+    at -= marks;
+    if (marks < *got) return at;
+  }
+  return at;
+}
 
 // Whether a field read after `before` starts afresh: the reader drops a line feed inside a field
 // and ends one at a carriage return, so a line ended by a line feed alone (what `echo k,v >>`
@@ -65,12 +71,29 @@ std::unique_ptr<AppendFile> AppendFile::open(host::File file) {
   host::Result<std::size_t> got = file.readAt(from, window.data(), window.size());
   if (!got) raiseError(transferErrorOf(got.problem().failure));
   window.resize(*got);
-  host::Result<bool> hiddenBefore = holdsEndMark(file, from);
-  if (!hiddenBefore) raiseError(transferErrorOf(hiddenBefore.problem().failure));
   std::size_t scanFrom = std::min(
       static_cast<std::size_t>(size > kEndScan ? size - kEndScan - from : 0), window.size());
   std::size_t stop = window.find(kEndOfFileMark, scanFrom);
   if (stop == std::string::npos) stop = window.size();
+  // A run of Ctrl+Z that reaches the scanned bytes is one end mark however far back it begins
+  // (a file that could not be cut back ends so, see cutBack): the write starts at its first.
+  if (stop < window.size()) {
+    while (stop > 0 && window[stop - 1] == kEndOfFileMark) --stop;
+    if (stop == 0 && from > 0) {
+      std::uint64_t first = startOfMarks(file, from);
+      std::uint64_t earlier = first > kLineEndScan ? first - kLineEndScan : 0;
+      std::string before(static_cast<std::size_t>(from - earlier), '\0');
+      got = file.readAt(earlier, before.data(), before.size());
+      if (!got) raiseError(transferErrorOf(got.problem().failure));
+      if (*got == before.size()) {
+        window = before + window;
+        stop = static_cast<std::size_t>(first - earlier);
+        from = earlier;
+      }
+    }
+  }
+  host::Result<bool> hiddenBefore = holdsEndMark(file, from);
+  if (!hiddenBefore) raiseError(transferErrorOf(hiddenBefore.problem().failure));
   std::uint64_t start = from + stop;
   bool startsLine = endsAField(std::string_view(window).substr(0, stop), from == 0);
   auto append = std::unique_ptr<AppendFile>(
@@ -117,7 +140,8 @@ void AppendFile::write(std::string_view bytes) {
 host::Outcome AppendFile::writeOut() {
   if (pending_.empty()) return std::nullopt;
   touched_ = true;
-  host::Outcome problem = writeAt(file_, pending_, position_);
+  host::WritesPastTheSizeLimitFail limitReported;
+  host::Outcome problem = file_.writeAt(position_, pending_);
   if (!problem) position_ += pending_.size();
   pending_.clear();
   return problem;
@@ -128,15 +152,26 @@ host::Outcome AppendFile::finish() {
   if (position_ == start_) return std::nullopt;
   std::uint64_t oldEnd = start_ + oldTail_.size();
   if (position_ < oldEnd)
-    if (host::Outcome problem = file_.resize(position_)) return problem;
+    if (host::Outcome problem = cutBack(position_)) return problem;
   return file_.sync();
+}
+
+host::Outcome AppendFile::cutBack(std::uint64_t end) {
+  host::Outcome problem = file_.resize(end);
+  if (!problem || problem->failure != host::Failure::InUse) return problem;
+  // A file that a run maps cannot be cut on every system (Windows): Ctrl+Z from the end on hides
+  // the rest from every reader, and the next append writes from the first of them.
+  host::Result<host::FileStatus> status = file_.status();
+  if (!status) return status.problem();
+  if (status->stamp.size <= end) return std::nullopt;
+  return file_.writeAt(end, std::string(status->stamp.size - end, kEndOfFileMark));
 }
 
 void AppendFile::restore() {
   if (touched_) {
-    writeAt(file_, oldTail_, start_);
-    SignalsIgnored limitReported{SIGXFSZ};
-    if (!file_.resize(start_ + oldTail_.size())) file_.sync();
+    host::WritesPastTheSizeLimitFail limitReported;
+    file_.writeAt(start_, oldTail_);
+    if (!cutBack(start_ + oldTail_.size())) file_.sync();
   }
   position_ = start_;
   pending_.clear();

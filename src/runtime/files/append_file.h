@@ -14,8 +14,8 @@ namespace vx {
 // advisory lock, so two runs teaching at once cannot write over each other's record.
 class AppendFile {
  public:
-  // Locks the file and finds where writing starts: at the first Ctrl+Z in its last 128 bytes,
-  // else at its end.
+  // Locks the file and finds where writing starts: at the first Ctrl+Z in its last 128 bytes
+  // (or where a run of them that reaches there begins), else at its end.
   static std::unique_ptr<AppendFile> open(host::File file);
   ~AppendFile();
   AppendFile(const AppendFile&) = delete;
@@ -41,6 +41,8 @@ class AppendFile {
   AppendFile(host::File file, std::uint64_t start, std::string oldTail, bool startsLine);
   host::Outcome writeOut();
   host::Outcome finish();
+  // Cuts the file back to `end` bytes, or hides the bytes after it where it cannot be cut.
+  host::Outcome cutBack(std::uint64_t end);
   void restore();
   [[noreturn]] void fail(const host::Problem& problem);
 

@@ -22,11 +22,15 @@ bool directoryMissing(const host::Directory* base, const std::string& name) {
   return !status || status->kind != host::FileKind::Directory;
 }
 
+std::filesystem::path wholeName(const std::string& baseName, const std::string& name) {
+  return (std::filesystem::path(baseName) / name).lexically_normal();
+}
+
 // The host's line for a name that cannot be found from the directory `baseName`: a bare name is
 // missing there; a longer one is named whole, with the part of its path that is wrong.
 std::string notFoundNote(const std::string& baseName, const std::string& name, bool pathMissing) {
   if (name.find('/') == std::string::npos) return "vx-dos: " + name + " not found in " + baseName;
-  std::filesystem::path whole = (std::filesystem::path(baseName) / name).lexically_normal();
+  std::filesystem::path whole = wholeName(baseName, name);
   if (!pathMissing) return "vx-dos: " + whole.string() + " not found";
   std::filesystem::path reached;
   for (const auto& part : whole.parent_path()) {
@@ -113,11 +117,15 @@ host::File Channels::openFile(const Big5Text& name, NameBase base, bool forAppen
   if (!file) {
     ErrorCode code =
         openErrorOf(file.problem().failure, forAppend, directoryMissing(rules.from, hostName));
-    // The report names no file; the user needs to know which one is missing, and where.
+    // The report names no file; the user needs to know which one it is, and why the system
+    // would not give it.
+    std::string baseName = rules.from ? dataDirectoryName_ : host::currentDirectory();
     std::string note;
     if (code == ErrorCode::FileNotFound || code == ErrorCode::PathNotFound)
-      note = notFoundNote(rules.from ? dataDirectoryName_ : host::currentDirectory(), hostName,
-                          code == ErrorCode::PathNotFound);
+      note = notFoundNote(baseName, hostName, code == ErrorCode::PathNotFound);
+    else
+      note = "vx-dos: cannot " + std::string(forAppend ? "write " : "read ") +
+             wholeName(baseName, hostName).string() + ": " + file.problem().reason;
     raiseErrorWithNote(code, note);
   }
   // A new file's name is durable only once the directory that holds it is synced too.

@@ -14,6 +14,7 @@ std::optional<ErrorCode> sharedErrorOf(Failure failure) {
     case Failure::AccessDenied:
       return ErrorCode::PathFileAccessError;
     case Failure::ReadOnly:
+    case Failure::InUse:
       return ErrorCode::PermissionDenied;
     case Failure::DiskFull:
       return ErrorCode::DiskFull;
