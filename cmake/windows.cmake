@@ -5,7 +5,9 @@ add_executable(vx-dos src/main.cpp)
 target_link_libraries(vx-dos PRIVATE vx_prompt vx_platform)
 set_target_properties(vx-dos PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
-# The tune plays through winmm's wave output, which every Windows has.
+# A name is opened from a directory held open through ntdll, and the tune plays through winmm's
+# wave output: both DLLs every Windows has.
+target_link_libraries(vx_host PRIVATE ntdll)
 target_link_libraries(vx_platform PRIVATE winmm)
 
 # The zip: vx-dos.exe with the sample table beside it (the program fills the user's own table in

@@ -54,8 +54,9 @@ void applyKeys(vx::KeyDecoder& decoder, vx::LineEditor& editor) {
 // Bytes as a terminal sends them, in pieces, through the key decoder into the line editor: the
 // line never grows past its limit, no character is ever cut in two, and the cursor stays on a
 // character of the line. The first byte chooses the terminal: its charset, its erase byte, the
-// size of the pieces and whether a sequence left unfinished at the end of a piece is given up
-// (the wait for its rest ran out).
+// size of the pieces, whether a sequence left unfinished at the end of a piece is given up
+// (the wait for its rest ran out), and whether a cursor report is awaited, and given up on after
+// the first piece (so that it comes late).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::uint8_t settings = data[0];
@@ -70,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t at = 0; at < bytes.size(); at += piece) {
     decoder.feed(bytes.substr(at, piece));
     if (settings & 0x40) decoder.takeCursorReport();
+    if (settings & 0x80) decoder.stopAwaitingCursorReport();
     applyKeys(decoder, editor);
     if (givesUp && decoder.waitForRest()) {
       decoder.giveUpWaiting();

@@ -21,10 +21,13 @@ needs the sense a sentence means. The rules, each from the data, none from a lis
   受雇的); forms that have no row of their own are added;
 - every common word (Collins stars, Oxford core, or a frequency rank) is also given its
   capitalised form, in the sense CC-CEDICT gives the capitalised spelling where it has one
-  (March: 三月, where march is 行军); a common word ECDICT has only capitalised (North) is
-  also given in small letters;
+  (March: 三月, where march is 行军), else in the sense it gives back as a question where it
+  has one (When: 什么时候, where when is 当); a common word ECDICT has only capitalised
+  (North) is also given in small letters;
 - phrases: one that begins or ends with a function word (book in, a good, want to) is kept
-  when ECDICT marks it as common or CC-CEDICT confirms it (of course, look for); an idiom,
+  when ECDICT marks it as common or CC-CEDICT confirms it (of course, look for; a question
+  confirms the words it begins with: how old, of 几岁, how old are you?), or when it is a
+  verb and its particle that reads as the verb does (pay for: 付, of 付款); an idiom,
   whose sense holds no character of its words' senses (cup of tea, next to), only when
   CC-CEDICT confirms it; one that begins with a plural and adds a quantity (years ago:
   多年前) never, as a sentence puts a number before it. A phrase of everyday words that
@@ -166,6 +169,7 @@ class Cedict(dict):
         super().__init__()
         self.spellings = {}
         self.variants = {}  # the Traditional spellings that are only a variant of another
+        self.questions = {}  # headword -> the words it asks as a question (什么时候: when?)
 
     def traditional(self, sense, word):
         """The sense with the Traditional spellings of its entries that give the word back (系
@@ -198,7 +202,14 @@ def read_cedict(path):
             if variant:
                 cedict.variants.setdefault(simplified, set()).add(traditional)
             for index, sense in enumerate(match.group(3).split("/")):
-                sense = re.sub(r"\([^)]*\)", "", sense).strip().rstrip("?!")
+                sense = re.sub(r"\([^)]*\)", "", sense).strip()
+                question, sense = sense.endswith("?"), sense.rstrip("?!")
+                if question and " " not in sense:
+                    cedict.questions.setdefault(simplified, set()).add(sense.lower())
+                # A question gives back the words it begins with (几岁: how old are you?).
+                words = sense.split()
+                for length in range(2, len(words) if question else 0):
+                    cedict.setdefault(simplified, {}).setdefault(" ".join(words[:length]), index)
                 # The verb that a verb's longer gloss begins with, and the word after the
                 # article of a noun's, is given back too; not the first word of any phrase
                 # (special edition).
@@ -295,18 +306,28 @@ def keeps_phrase(row, rows, back, lemma_of):
     confirmed by CC-CEDICT. A phrase that begins with a plural noun and gives a quantity of its
     own (years ago: 多年前) is left to its words, as a sentence puts a number before it."""
     parts = row.word.split()
+    sense = choose_sense(row, back)
     for end in (parts[0], parts[-1]):
         end_row = rows.get(end) or rows.get(end.lower())
         if (end_row and is_function_word(end_row) and not row.marked
-                and not gives_itself_back(row, back)):
+                and not gives_itself_back(row, back) and not verb_sense(sense, parts, rows)):
             return False
-    sense = choose_sense(row, back)
     first = lemma_of.get(parts[0])
     if first and first[1] == NOUN and QUANTITY.search(sense):
         return False
     # A name (New York: 纽约) holds nothing of its words' senses, and is no idiom.
     return (row.word[:1].isupper() or carries_its_words(sense, parts, rows)
             or gives_itself_back(row, back))
+
+
+def verb_sense(sense, words, rows):
+    """Whether a verb and its particle read as the verb does, its sense being one of the verb's
+    senses or the start of one (pay for: 付, of 付款), not a frame's part (对 of 对...有利): the
+    particle only goes with the verb."""
+    row = rows.get(words[0])
+    return len(words) == 2 and bool(sense) and bool(row) and VERB in row.forms.values() and any(
+        text.startswith(sense) and not FRAME.search(text) for line in row.lines
+        if PARTS.get(line.part) == VERB and not line.field for text in line.senses)
 
 
 def carries_its_words(sense, words, rows):
@@ -377,7 +398,13 @@ def capitalised_sense(row, sense, back):
     the capitalised spelling back for (March: 三月, where march is 进行曲), else its own."""
     capitalised = row.word[:1].upper() + row.word[1:]
     named = choose_sense(row, back, word=capitalised)
-    return named if back_rank(named, capitalised, back) < GIVES_BACK else sense
+    if back_rank(named, capitalised, back) < GIVES_BACK:
+        return named
+    # A sentence that begins with a word that can ask a question mostly asks it (When will you
+    # come back: 什么时候, not 当).
+    asked = [text for line in row.lines if not line.field for text in line.senses
+             if row.word in getattr(back, "questions", {}).get(text, ())]
+    return asked[0] if asked else sense
 
 
 class Alphabetical:

@@ -260,13 +260,7 @@ TEST(HostFileTest, AHeldDirectoryIsTheOneItsStatusAndNamesComeFrom) {
   here.write("d/file", "held");
   Result<Directory> held = Directory::open(here.pathOf("d"));
   ASSERT_TRUE(held);
-  std::error_code refused;
-  std::filesystem::rename(here.pathOf("d"), here.pathOf("moved"), refused);
-  if (refused) {
-    // Where the system keeps a held directory from being moved (Windows), its path names it.
-    EXPECT_TRUE(held->status()->stamp.sameFile(statusOf(here.pathOf("d"))->stamp));
-    return;
-  }
+  std::filesystem::rename(here.pathOf("d"), here.pathOf("moved"));
   std::filesystem::create_directory(here.pathOf("d"));
   ::chmod(here.pathOf("d").c_str(), 0777);
   here.write("d/file", "planted");

@@ -83,6 +83,13 @@ ROWS = [
     ("week", "n. 星期", "5", "1", 250, ""),
     ("weekend", "n. 周末", "4", "1", 1193, ""),
     ("last week", "上星期", "", "", 0, ""),
+    # A question's words, and a verb whose particle adds nothing to it.
+    ("how", "adv. 怎样, 如何", "5", "1", 70, ""),
+    ("old", "a. 老的, 旧的", "5", "1", 126, ""),
+    ("how old", "几岁", "", "", 0, ""),
+    ("when", "conj. 当...的时候\\nadv. 何时, 什么时候", "5", "1", 54, ""),
+    ("pay", "vt. 支付, 付清\\nvi. 付款", "5", "1", 227, "p:paid"),
+    ("pay for", "付...款", "", "", 0, ""),
 ]
 CEDICT = (
     "非常 非常 [fei1 chang2] /very/very much/unusual/\n"
@@ -109,6 +116,9 @@ CEDICT = (
     "消磨 消磨 [xiao1 mo2] /to wear down/to while away/\n"
     "穿著 穿着 [chuan1 zhuo2] /attire/to wear/\n"
     "電影 电影 [dian4 ying3] /movie/film/\n"
+    "幾歲 几岁 [ji3 sui4] /how old are you? (familiar, or to a child)/\n"
+    "什麼時候 什么时候 [shen2 me5 shi2 hou5] /when?/at what time?/\n"
+    "當 当 [dang1] /to be/when/during/\n"
 )
 
 
@@ -147,6 +157,9 @@ class WordChoiceTest(unittest.TestCase):
             ("look for", "寻找"), ("Look for", "寻找"), ("looked for", "寻找"),
             ("pick up", "捡起"), ("picked up", "捡起"),  # 捡 is to pick up
             ("movie star", "电影明星"),
+            ("how old", "几岁"), ("How old", "几岁"),  # a question CC-CEDICT begins with it
+            ("when", "当"), ("When", "什么时候"),  # a sentence's first word asks the question
+            ("pay for", "付"), ("paid for", "付"),  # the verb's own sense: 付 of 付款
         ]
         for key, sense in cases:
             with self.subTest(key=key):

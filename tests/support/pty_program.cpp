@@ -85,7 +85,7 @@ bool sameSettings(const termios& a, const termios& b) {
 PtyProgram::PtyProgram(const std::string& directory, std::vector<std::string> arguments,
                        PtyWindow window, std::vector<std::string> variables,
                        std::string_view typedAhead)
-    : screen_(24, window.columns) {
+    : answersRequests_(window.answersRequests), screen_(24, window.columns) {
   if (std::none_of(variables.begin(), variables.end(),
                    [](const std::string& variable) { return variable.starts_with("HOME="); }))
     variables.push_back("HOME=" + home_.path());
@@ -156,7 +156,8 @@ void PtyProgram::pump(std::chrono::milliseconds limit) {
   if (n <= 0) return;
   written_.append(bytes, static_cast<std::size_t>(n));
   screen_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
-  type(screen_.takeReplies());
+  std::string replies = screen_.takeReplies();
+  if (answersRequests_) type(replies);
 }
 
 bool PtyProgram::waitFor(const std::function<bool(const VtermScreen&)>& holds,

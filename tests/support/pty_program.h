@@ -24,6 +24,8 @@ struct PtyWindow {
   // The program leads the terminal's session itself, as under `xterm -e` or `ssh -t`: a hang-up
   // signals the program.
   bool programLeadsSession = false;
+  // The terminal answers the program's requests (where its cursor is); some never do.
+  bool answersRequests = true;
 };
 
 // The built program on a pseudo-terminal 24 rows high, in a session of its own under a parent
@@ -83,6 +85,7 @@ class PtyProgram {
   pid_t parent_ = -1;   // the stand-in for the shell
   pid_t program_ = -1;  // the program itself
   std::optional<int> status_;
+  bool answersRequests_;
   termios initial_{};
   VtermScreen screen_;
   std::string written_;

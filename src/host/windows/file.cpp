@@ -93,13 +93,17 @@ std::string randomName(std::size_t length) {
 
 Result<File> File::open(const std::string& path, const OpenRules& rules) {
   std::string full = rules.from ? windows::pathIn(*rules.from, path) : path;
+  bool fromHeld = rules.from && windows::opensFromDirectory(path);
   std::optional<windows::PrivateSecurity> security;
   if (rules.userAlone) security.emplace();
   DWORD flags = FILE_ATTRIBUTE_NORMAL;
   if (rules.noFollow) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
-  HANDLE handle = ::CreateFileW(windows::wideOf(full).c_str(), accessOf(rules), kShareAll,
-                                security ? security->attributes() : nullptr,
-                                rules.createMissing ? OPEN_ALWAYS : OPEN_EXISTING, flags, nullptr);
+  SECURITY_ATTRIBUTES* made = security ? security->attributes() : nullptr;
+  DWORD disposition = rules.createMissing ? OPEN_ALWAYS : OPEN_EXISTING;
+  HANDLE handle = fromHeld ? windows::openFrom(reinterpret_cast<HANDLE>(rules.from->handle()), path,
+                                               accessOf(rules), kShareAll, made, disposition, flags)
+                           : ::CreateFileW(windows::wideOf(full).c_str(), accessOf(rules),
+                                           kShareAll, made, disposition, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     DWORD error = ::GetLastError();
     // The system refuses a directory as it refuses a file of another's: the user is told which.
@@ -290,12 +294,11 @@ WritesPastTheSizeLimitFail::WritesPastTheSizeLimitFail() = default;
 WritesPastTheSizeLimitFail::~WritesPastTheSizeLimitFail() = default;
 
 Result<Directory> Directory::open(const std::string& path) {
-  // Opened without letting others rename or remove it, so that its path names it while it is
-  // held: names found from it are found by that path.
-  HANDLE handle = ::CreateFileW(windows::wideOf(path).c_str(),
-                                FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  // Others may still rename or remove it (the user's own commands among them): the names found
+  // from it are found by the path the system gives the directory held at that moment.
+  HANDLE handle = ::CreateFileW(
+      windows::wideOf(path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL,
+      kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return lastProblem();
   return Directory(numberOf(handle));
 }

@@ -36,8 +36,12 @@ Result<FileStatus> statusOf(const std::string& path, const Directory* from, Link
   std::string full = from ? windows::pathIn(*from, path) : path;
   DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;
   if (links == Links::Refuse) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
-  HANDLE handle = ::CreateFileW(wideOf(full).c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
-                                kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+  constexpr DWORD kAccess = FILE_READ_ATTRIBUTES | READ_CONTROL;
+  HANDLE handle = from && windows::opensFromDirectory(path)
+                      ? windows::openFrom(reinterpret_cast<HANDLE>(from->handle()), path, kAccess,
+                                          kShareAll, nullptr, OPEN_EXISTING, flags)
+                      : ::CreateFileW(wideOf(full).c_str(), kAccess, kShareAll, nullptr,
+                                      OPEN_EXISTING, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return lastProblem();
   Result<FileStatus> status = windows::statusOf(handle);
   ::CloseHandle(handle);

@@ -81,6 +81,7 @@ struct Key {
   // What the key types, in Big5: a character, or a control byte for Ctrl with a letter; empty
   // for a key that types nothing.
   Big5Text character;
+  bool pasted = false;  // it came between the brackets a terminal puts around pasted text
   bool operator==(const Key&) const = default;
 };
 

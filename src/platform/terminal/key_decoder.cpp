@@ -21,6 +21,9 @@ constexpr std::chrono::milliseconds kDefaultSequenceWait{100};
 constexpr long kLongestSequenceWait = 10000;
 // The rest of a character split across reads is already on its way.
 constexpr std::chrono::milliseconds kCharacterWait{250};
+// The terminal's answer to a request, or a paste's bracket, can come apart over a slow link like a
+// key's sequence, and nothing of it is a key: the rest of one begun is waited for longer.
+constexpr std::chrono::milliseconds kAnswerWait{1000};
 
 constexpr KeyCode plain(KeyName key) { return keyCode(key); }
 
@@ -102,6 +105,12 @@ constexpr KeySequence kKeySequences[] = {
 // The brackets a terminal puts around pasted text while its program asks for them.
 constexpr std::string_view kPasteStart = "\x1b[200~";
 constexpr std::string_view kPasteEnd = "\x1b[201~";
+
+// What comes straight after a sequence given up on that goes on with it: parameter bytes, or the
+// final byte of a report or a bracket.
+bool continuesSequence(char byte) {
+  return (byte >= 0x30 && byte <= 0x3F) || byte == 'R' || byte == '~';
+}
 
 // A mouse report of the oldest form: "ESC [ M" and three bytes of any value.
 constexpr std::string_view kMouseReport = "\x1b[M";
@@ -206,6 +215,33 @@ std::optional<CursorPosition> reportedPositionOf(std::string_view parameters) {
   return CursorPosition{(*numbers)[0] - 1, (*numbers)[1] - 1};
 }
 
+bool isAnswer(std::string_view sequence) {
+  if (sequence == kPasteStart || sequence == kPasteEnd) return true;
+  return sequence.size() > 3 && sequence.starts_with("\x1b[") && sequence.back() == 'R' &&
+         reportedPositionOf(sequence.substr(2, sequence.size() - 3));
+}
+
+// Whether the bytes of a sequence begun could still grow into a paste's bracket or a cursor
+// position report.
+bool couldBeAnswer(std::string_view bytes) {
+  if (!bytes.starts_with("\x1b[")) return false;
+  if (kPasteStart.starts_with(bytes) || kPasteEnd.starts_with(bytes)) return true;
+  auto digits = [](std::string_view text) {
+    return std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+  };
+  std::string_view numbers = bytes.substr(2);
+  std::size_t semicolon = numbers.find(';');
+  if (semicolon == std::string_view::npos) return digits(numbers);
+  return semicolon > 0 && digits(numbers.substr(0, semicolon)) &&
+         digits(numbers.substr(semicolon + 1));
+}
+
+bool couldBeKey(std::string_view bytes) {
+  const SequenceTable& table = sequenceTable();
+  auto row = table.lower_bound(bytes);
+  return row != table.end() && std::string_view(row->first).starts_with(bytes);
+}
+
 }  // namespace
 
 std::chrono::milliseconds sequenceWaitFrom(const char* escDelay) {
@@ -223,6 +259,11 @@ KeyDecoder::KeyDecoder(Charset& charset, unsigned char eraseByte,
     : charset_(charset), eraseByte_(eraseByte), sequenceWait_(sequenceWait) {}
 
 void KeyDecoder::feed(std::string_view bytes) {
+  if (!cutShort_.empty() && bytes_.empty() && !bytes.empty() && continuesSequence(bytes[0])) {
+    bytes_ = cutShort_;
+    rejoined_ = cutShort_.size();
+  }
+  cutShort_.clear();
   bytes_ += bytes;
   complete_ = false;
 }
@@ -232,11 +273,25 @@ void KeyDecoder::clear() {
   ahead_.clear();
   complete_ = false;
   pasting_ = false;
+  cutShort_.clear();
+  rejoined_ = 0;
 }
 
 std::optional<std::chrono::milliseconds> KeyDecoder::waitForRest() const {
   if (bytes_.empty() || complete_) return std::nullopt;
-  return static_cast<unsigned char>(bytes_[0]) == kEsc ? sequenceWait_ : kCharacterWait;
+  if (static_cast<unsigned char>(bytes_[0]) != kEsc) return kCharacterWait;
+  return awaitsAnswer(bytes_) ? kAnswerWait : sequenceWait_;
+}
+
+// A sequence begun that can only be an answer or a bracket; while a report is owed, or when the
+// bytes are a piece given up on joined to what came after it, one that could be a key too.
+bool KeyDecoder::awaitsAnswer(std::string_view bytes) const {
+  return mayBeAnswer(bytes) && (reportOwed_ || rejoined_ > 0 || !couldBeKey(bytes));
+}
+
+// "ESC [" alone is also Alt+[: only while a report is owed is it taken for the start of one.
+bool KeyDecoder::mayBeAnswer(std::string_view bytes) const {
+  return couldBeAnswer(bytes) && (bytes.size() > 2 || reportOwed_);
 }
 
 void KeyDecoder::awaitCursorReport() {
@@ -254,6 +309,7 @@ std::optional<CursorPosition> KeyDecoder::takeCursorReport() {
 }
 
 void KeyDecoder::stopAwaitingCursorReport() {
+  reportOwed_ = reportOwed_ || awaitingReport_;
   awaitingReport_ = false;
   report_.reset();
 }
@@ -275,16 +331,30 @@ std::optional<Key> KeyDecoder::decodeKey() {
     if (decoded.length == 0) {
       afterPastedCr_ = afterPastedCr;
       if (!complete_) return std::nullopt;
-      // Nothing more came: the Esc key on its own, or one key whose sequence was cut short (Alt+[
-      // says "ESC [" and no more).
-      decoded = bytes_.size() == 1 ? Decoded{1, named(K::Escape)}
-                                   : Decoded{bytes_.size(), named(K::Unknown)};
+      decoded = giveUpOnSequence();
     }
     bytes_.erase(0, decoded.length);
+    rejoined_ = 0;
     if (bytes_.empty()) complete_ = false;
-    if (decoded.key) return decoded.key;
+    if (decoded.key) {
+      decoded.key->pasted = pasting_;
+      return decoded.key;
+    }
   }
   return std::nullopt;
+}
+
+// Nothing more came: the Esc key on its own, or one key whose sequence was cut short (Alt+[ says
+// "ESC [" and no more). What could still be an answer or a bracket is kept, for its rest may come
+// late; what can only be one is no key.
+KeyDecoder::Decoded KeyDecoder::giveUpOnSequence() {
+  bool answer = mayBeAnswer(bytes_);
+  if (answer) cutShort_ = bytes_;
+  // The piece joined again had its say when it was given up on; what came after it stands alone.
+  if (rejoined_ > 0) return {answer ? bytes_.size() : rejoined_, std::nullopt};
+  if (bytes_.size() == 1) return {1, named(K::Escape)};
+  if (answer && awaitsAnswer(bytes_)) return {bytes_.size(), std::nullopt};
+  return {bytes_.size(), named(K::Unknown)};
 }
 
 KeyDecoder::Decoded KeyDecoder::decodeEscape() {
@@ -305,7 +375,11 @@ KeyDecoder::Decoded KeyDecoder::decodeEscape() {
   // rxvt ends its numbered keys with Shift held in "$".
   if (i < size && !(csi && bytes[i] == '$'))
     while (i < size && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
-  if (i == size) return {};
+  bool whole = i < size;
+  // A piece given up on, joined to what came next, is taken again only as an answer or a bracket.
+  if (rejoined_ > 0 && !(whole ? isAnswer(bytes.substr(0, i + 1)) : couldBeAnswer(bytes)))
+    return {rejoined_, std::nullopt};
+  if (!whole) return {};
   char final = bytes[i];
   bool isFinal = (final >= 0x40 && final <= 0x7E) || (csi && final == '$');
   // A broken sequence is dropped up to the byte that broke it.
@@ -319,12 +393,14 @@ KeyDecoder::Decoded KeyDecoder::decodeEscape() {
     return size < kMouseReportLength ? Decoded{} : Decoded{kMouseReportLength, named(K::Mouse)};
   if (csi && final == 'R' && i == parametersEnd) {
     std::string_view parameters = bytes.substr(2, i - 2);
-    if (awaitingReport_) {
-      report_ = reportedPositionOf(parameters);
-      awaitingReport_ = !report_;
-      if (report_) return {i + 1, std::nullopt};
+    // The report asked for, or one whose wait was given up on; else F3 held with Shift, Alt or
+    // Ctrl.
+    auto position = reportedPositionOf(parameters);
+    if (position && (awaitingReport_ || reportOwed_ || rejoined_ > 0)) {
+      if (awaitingReport_) report_ = position;
+      awaitingReport_ = reportOwed_ = false;
+      return {i + 1, std::nullopt};
     }
-    // A report that came too late, or F3 held with Shift, Alt or Ctrl.
     if (numbersOf(parameters)) return {i + 1, named(K::F3)};
   }
   return {i + 1, keyOf(sequence)};

@@ -73,12 +73,12 @@ bool LineEditor::walkTo(std::size_t line) {
 using Outcome = LineEditor::Outcome;
 
 Outcome LineEditor::typeCharacter(const Big5Text& character) {
-  return type(character) ? Outcome::Edited : Outcome::Beep;
+  return type(character) ? Outcome::Edited : Outcome::Full;
 }
 
 Outcome LineEditor::typeTab(const Big5Text&) {
   do {
-    if (!type(" "_ascii)) return Outcome::Beep;
+    if (!type(" "_ascii)) return Outcome::Full;
   } while (cursor_ % kTabWidth != 0);
   return Outcome::Edited;
 }
@@ -223,13 +223,13 @@ const LineEditor::ActionRule& LineEditor::ruleOf(KeyAction action) {
   return kRules[static_cast<std::size_t>(action)];
 }
 
-// A key that beeps changes nothing, insert mode included.
+// A key that beeps or is refused leaves insert mode as it was.
 Outcome LineEditor::apply(const Edit& edit) {
   const ActionRule& rule = ruleOf(edit.action);
   if (edit.action != KeyAction::Complete) afterSeveral_ = false;
   if (atEndOnly_ && !rule.actsAtEnd.value) return Outcome::Beep;
   Outcome outcome = (this->*rule.perform.value)(edit.character);
-  if (outcome == Outcome::Beep) return outcome;
+  if (outcome == Outcome::Beep || outcome == Outcome::Full) return outcome;
   if (!rule.keepsInsert.value) inserting_ = false;
   return outcome;
 }

@@ -17,8 +17,9 @@ namespace vx {
 // earlier lines, when there are any to walk; Tab completes names, when there is a completer.
 class LineEditor {
  public:
-  // Listed: the line is as it was, and `listing()` holds the names it may complete to.
-  enum class Outcome { Edited, Beep, Accepted, Broken, Listed };
+  // `Full`: a character refused because the line would grow past its limit. `Listed`: the line
+  // is as it was, and `listing()` holds the names it may complete to.
+  enum class Outcome { Edited, Beep, Full, Accepted, Broken, Listed };
 
   // `atEndOnly`: the terminal cannot move its cursor over the line, so only the keys that act at
   // its end (typing, Backspace, erasing the line, Enter, the break, Up, Down and Tab) do; the

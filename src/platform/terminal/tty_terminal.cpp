@@ -1,10 +1,13 @@
 #include "platform/terminal/tty_terminal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 
 #include "host/signal_numbers.h"
+#include "platform/terminal/key_bindings.h"
 #include "platform/terminal/line_editor.h"
 #include "runtime/notices.h"
 #include "runtime/screen/screen_model.h"
@@ -19,6 +22,8 @@ constexpr char kRowStarts[] = {byteOf(ScreenControl::LineBreak), byteOf(ScreenCo
                                byteOf(ScreenControl::Clear)};
 
 constexpr auto kReportWait = std::chrono::milliseconds(250);
+// A paste's bytes come all at once: a pause this long after them ends it.
+constexpr auto kPastePause = std::chrono::milliseconds(100);
 
 // A program run before may have asked for pasted text between brackets.
 constexpr std::string_view kPastesUnbracketed = "\x1b[?2004l";
@@ -182,9 +187,19 @@ TypedLine TtyTerminal::readLine(int column) {
   LineEditor editor(!kind_.movesCursor, history_ ? &history_->lines() : nullptr, completer_);
   EditorRenderer renderer(screen_, row_, column, columns(), kind_.movesCursor);
   bool beep = false;
+  bool followed = false;  // more bytes were there when the last key was taken
   for (;;) {
     while (auto key = decoder_.next()) {
+      bool cameFollowing = std::exchange(followed, inputPending() || decoder_.holdsMore());
       LineEditor::Outcome outcome = editor.apply(*key);
+      // Typed by hand, a key past the line's end only beeps; cut short, a pasted line could run
+      // as a shorter, different command, so it is refused whole.
+      if (outcome == LineEditor::Outcome::Full && (key->pasted || cameFollowing || followed)) {
+        renderer.draw(editor.text(), editor.cursor(), false);
+        renderer.finish();
+        dropRestOfPastedLine(key->pasted);
+        return {TypedLine::End::Enter, editor.text(), true, true};
+      }
       if (outcome == LineEditor::Outcome::Accepted || outcome == LineEditor::Outcome::Broken) {
         renderer.draw(editor.text(), editor.cursor(), beep);
         renderer.finish();
@@ -201,7 +216,7 @@ TypedLine TtyTerminal::readLine(int column) {
       }
       if (outcome == LineEditor::Outcome::Listed)
         renderer.showBelow(listingRows(editor.listing(), renderer.columns()));
-      beep = beep || outcome == LineEditor::Outcome::Beep;
+      beep = beep || outcome == LineEditor::Outcome::Beep || outcome == LineEditor::Outcome::Full;
     }
     // Everything that arrives at once (a paste, an input method's burst) is drawn once.
     if (!inputPending()) {
@@ -214,6 +229,33 @@ TypedLine TtyTerminal::readLine(int column) {
     if (wake == Wake::Interrupt) return {TypedLine::End::Break, editor.text(), true};
     if (endingSignal_) throw RunSignalled{endingSignal_};
     return {TypedLine::End::EndOfInput, {}, false};
+  }
+}
+
+// Up to the pasted line's end, the end of the paste, or a pause in its bytes; a signal leaves
+// the rest for the next line.
+void TtyTerminal::dropRestOfPastedLine(bool bracketed) {
+  for (;;) {
+    while (auto key = decoder_.next()) {
+      if (key->pasted != bracketed) {
+        decoder_.giveBack(std::move(*key));
+        return;
+      }
+      if (editOf(*key).action == KeyAction::Enter) return;
+    }
+    if (!inputPending()) {
+      auto rest = decoder_.waitForRest();
+      host::Readiness ready = host::awaitInput(fd_, signals_.wakeFd(),
+                                               rest ? std::max(*rest, kPastePause) : kPastePause);
+      if (ready.failed || ready.notes) return;
+      if (!ready.device) {
+        if (!rest) return;
+        decoder_.giveUpWaiting();
+        continue;
+      }
+      bytesWaiting_ = bytesInTerminal();
+    }
+    if (auto wake = readWaitingByte(); wake && *wake != Wake::Bytes) return;
   }
 }
 
@@ -262,6 +304,8 @@ std::optional<int> TtyTerminal::resume() {
 // Keys typed while the answer is on its way go on to the editor; a terminal that does not
 // answer soon leaves the position unknown.
 std::optional<CursorPosition> TtyTerminal::cursorPosition() {
+  // A terminal that left the last request unanswered is not asked again until that answer comes.
+  if (decoder_.reportOwed()) return std::nullopt;
   screen_.writeControl("\x1b[6n");
   screen_.flush();
   decoder_.awaitCursorReport();

@@ -55,6 +55,9 @@ class TtyTerminal : public Terminal {
   // and the continuation after it are dealt with inside.
   Wake awaitBytes(EditorRenderer* renderer);
   std::optional<Wake> readWaitingByte();
+  // The rest of a pasted line the editor could not take; `bracketed`: the line came between a
+  // paste's brackets.
+  void dropRestOfPastedLine(bool bracketed);
   bool inputPending() const { return bytesWaiting_ > 0; }
   void stopForShell(EditorRenderer* renderer);
   void continueAfterStop(EditorRenderer* renderer);

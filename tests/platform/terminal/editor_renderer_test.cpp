@@ -46,7 +46,8 @@ class EditedLine {
   }
 
   void press(const Edit& key) {
-    bool beep = editor_.apply(key) == LineEditor::Outcome::Beep;
+    LineEditor::Outcome outcome = editor_.apply(key);
+    bool beep = outcome == LineEditor::Outcome::Beep || outcome == LineEditor::Outcome::Full;
     renderer_->draw(editor_.text(), editor_.cursor(), beep);
     pump();
   }

@@ -365,18 +365,97 @@ TEST_F(KeyDecoderTest, WhatIsNoAwaitedCursorReportIsAKey) {
   EXPECT_EQ(nextEdit(decoder), act(A::Ignore));
   EXPECT_EQ(nextEdit(decoder), act(A::Ignore));
 
-  // A report that comes too late.
-  decoder.stopAwaitingCursorReport();
-  decoder.feed("\x1b[3;9R");
-  EXPECT_FALSE(decoder.takeCursorReport());
-  EXPECT_EQ(nextEdit(decoder), act(A::Ignore));
-
   // Keys held back while the report was awaited go with the rest when the keys are cleared.
   decoder.awaitCursorReport();
   decoder.feed("xy");
   EXPECT_FALSE(decoder.takeCursorReport());
   decoder.clear();
   EXPECT_FALSE(decoder.next());
+}
+
+// An answer given up on is owed: when it comes, however late, it is swallowed, once.
+TEST_F(KeyDecoderTest, AReportThatComesAfterItsWaitIsNeverTyped) {
+  KeyDecoder decoder(utf8, 0x7F, 100ms);
+  decoder.awaitCursorReport();
+  decoder.feed("a");
+  EXPECT_FALSE(decoder.takeCursorReport());
+  decoder.stopAwaitingCursorReport();
+  EXPECT_TRUE(decoder.reportOwed());
+  decoder.feed("\x1b[3;9Rb");
+  EXPECT_EQ(nextEdit(decoder), character("a"));
+  EXPECT_EQ(nextEdit(decoder), character("b"));
+  EXPECT_FALSE(decoder.next());
+  EXPECT_FALSE(decoder.reportOwed());
+  decoder.feed("\x1b[3;9R");  // owed no more: the form of Shift+F3
+  EXPECT_EQ(nextEdit(decoder), act(A::Ignore));
+}
+
+// A late answer cut anywhere: what has come waits for its rest longer than a key's sequence,
+// is no key when given up on, and its rest coming later is swallowed too. Keys typed then are
+// keys.
+TEST_F(KeyDecoderTest, AReportInPiecesAfterItsWaitIsNeverTyped) {
+  const std::pair<const char*, const char*> splits[] = {{"\x1b[", "24;1R"},
+                                                        {"\x1b[2", "4;1R"},
+                                                        {"\x1b[24", ";1R"},
+                                                        {"\x1b[24;", "1R"},
+                                                        {"\x1b[24;1", "R"}};
+  for (auto [head, tail] : splits) {
+    KeyDecoder decoder(utf8, 0x7F, 100ms);
+    decoder.awaitCursorReport();
+    decoder.feed(head);
+    EXPECT_FALSE(decoder.takeCursorReport());
+    decoder.stopAwaitingCursorReport();
+    EXPECT_FALSE(decoder.next());
+    EXPECT_EQ(decoder.waitForRest(), 1000ms) << head + 1;
+    decoder.giveUpWaiting();
+    EXPECT_FALSE(decoder.next()) << head + 1;
+    decoder.feed(tail);
+    decoder.feed("x");
+    EXPECT_EQ(nextEdit(decoder), character("x")) << head + 1;
+    EXPECT_FALSE(decoder.next());
+  }
+  // Given up on, a begun answer's rest does not take what is typed next.
+  KeyDecoder decoder(utf8, 0x7F, 100ms);
+  decoder.feed("\x1b[24;");
+  EXPECT_EQ(decoder.waitForRest(), 1000ms);
+  decoder.giveUpWaiting();
+  EXPECT_FALSE(decoder.next());
+  decoder.feed("ab");
+  EXPECT_EQ(nextEdit(decoder), character("a"));
+  EXPECT_EQ(nextEdit(decoder), character("b"));
+}
+
+// A paste's bracket in pieces: one that can only be a bracket waits for its rest; one that could
+// still be a key (F9 is "ESC [ 2 0 ~") is given up on as a key, and the late rest still makes it
+// the bracket, never typed.
+TEST_F(KeyDecoderTest, APastesBracketInPiecesIsStillABracket) {
+  KeyDecoder decoder(utf8, 0x7F, 100ms);
+  decoder.feed("\x1b[20");
+  EXPECT_EQ(decoder.waitForRest(), 100ms);
+  decoder.giveUpWaiting();
+  EXPECT_EQ(nextEdit(decoder), act(A::Beep));
+  decoder.feed("0~a\r");
+  std::optional<Key> pasted = decoder.next();
+  ASSERT_TRUE(pasted);
+  EXPECT_EQ(editOf(*pasted), character("a"));
+  EXPECT_TRUE(pasted->pasted);
+  EXPECT_EQ(nextEdit(decoder), act(A::Enter));
+  decoder.feed("\x1b[201");
+  EXPECT_FALSE(decoder.next());
+  EXPECT_EQ(decoder.waitForRest(), 1000ms);
+  decoder.feed("~b");
+  std::optional<Key> typed = decoder.next();
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(editOf(*typed), character("b"));
+  EXPECT_FALSE(typed->pasted);
+
+  // F9 itself, and a key given up on whose rest came late and is typed, as before.
+  EXPECT_EQ(decode("\x1b[20~"), std::vector<Edit>{act(A::Ignore)});
+  decoder.feed("\x1b[20");
+  decoder.giveUpWaiting();
+  EXPECT_EQ(nextEdit(decoder), act(A::Beep));
+  decoder.feed("~");
+  EXPECT_EQ(nextEdit(decoder), character("~"));
 }
 
 TEST_F(KeyDecoderTest, TerminalsInABig5Charset) {

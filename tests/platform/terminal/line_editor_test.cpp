@@ -192,30 +192,30 @@ TEST(LineEditor, AtTheEndOnly) {
 TEST(LineEditor, LineHoldsAtMost255Bytes) {
   LineEditor editor;
   for (int i = 0; i < 255; ++i) ASSERT_EQ(editor.apply({A::Character, "x"_bytes}), Outcome::Edited);
-  EXPECT_EQ(editor.apply({A::Character, "y"_bytes}), Outcome::Beep);
+  EXPECT_EQ(editor.apply({A::Character, "y"_bytes}), Outcome::Full);
   EXPECT_EQ(editor.text(), std::string(255, 'x'));
 
   // Overwriting keeps the length, so it goes on; a two-byte character over one byte does not.
   editor.apply({A::Home, {}});
   EXPECT_EQ(editor.apply({A::Character, "y"_bytes}), Outcome::Edited);
-  EXPECT_EQ(editor.apply({A::Character, big5("中")}), Outcome::Beep);
+  EXPECT_EQ(editor.apply({A::Character, big5("中")}), Outcome::Full);
   EXPECT_EQ(editor.apply({A::Tab, {}}), Outcome::Edited);
   EXPECT_EQ(editor.cursor(), 8u);
   editor.apply({A::ToggleInsert, {}});
-  EXPECT_EQ(editor.apply({A::Character, "z"_bytes}), Outcome::Beep);
-  EXPECT_EQ(editor.apply({A::Tab, {}}), Outcome::Beep);
+  EXPECT_EQ(editor.apply({A::Character, "z"_bytes}), Outcome::Full);
+  EXPECT_EQ(editor.apply({A::Tab, {}}), Outcome::Full);
   EXPECT_EQ(editor.text().size(), 255u);
 
   // A two-byte character needs two bytes of room.
   LineEditor almost;
   for (int i = 0; i < 254; ++i) almost.apply({A::Character, "x"_bytes});
-  EXPECT_EQ(almost.apply({A::Character, big5("中")}), Outcome::Beep);
+  EXPECT_EQ(almost.apply({A::Character, big5("中")}), Outcome::Full);
   EXPECT_EQ(almost.apply({A::Character, "x"_bytes}), Outcome::Edited);
 
   // A Tab stops where the line is full.
   LineEditor tabbed;
   for (int i = 0; i < 250; ++i) tabbed.apply({A::Character, "x"_bytes});
-  EXPECT_EQ(tabbed.apply({A::Tab, {}}), Outcome::Beep);
+  EXPECT_EQ(tabbed.apply({A::Tab, {}}), Outcome::Full);
   EXPECT_EQ(tabbed.text(), std::string(250, 'x') + "     ");
 }
 
