@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -131,9 +132,8 @@ TEST(WineRunTest, TheTableInBig5AndTheScreenInTheConsolesCodePageOrTheOneNamed) 
 }
 
 // The Windows program on a terminal of its own under wine, made by script(1) with its input and
-// output on pipes: Wine takes a terminal made so (raw, its keys read) as the program first reads
-// the console, which it does not always do for one a test opens itself. The screen is read back
-// through a terminal emulator of the size Wine gives a terminal that tells none.
+// output on pipes; the screen is read back through a terminal emulator of the size Wine gives a
+// terminal that tells none.
 class WineConsole {
  public:
   explicit WineConsole(const std::string& directory) : screen_(25, 80) {
@@ -217,17 +217,22 @@ TEST(WineRunTest, AConsoleSessionWithChineseTypedEditingKeysAndColours) {
   TempDirectory directory;
   directory.writeWordTable();
   const std::string p = asWineNames(directory.path()) + ">";
-  WineConsole program(directory.path());
-  ASSERT_TRUE(program.waitForRow(2, p)) << program.screen().text();
+  // Wine at times never reads the keys of a terminal it starts on (about one start in two here):
+  // such a start is made again.
+  std::unique_ptr<WineConsole> started;
+  for (int attempt = 0; attempt < 8 && !started; ++attempt) {
+    started = std::make_unique<WineConsole>(directory.path());
+    ASSERT_TRUE(started->waitForRow(2, p)) << started->screen().text();
+    started->waitFor([](const auto&) { return false; }, 500ms);
+    started->type("你好嗎");
+    if (!started->waitFor([&](const auto& screen) { return screen.row(2) == p + "你好嗎"; }, 3s))
+      started.reset();
+  }
+  ASSERT_TRUE(started) << "wine read no key of its terminal in eight starts";
+  WineConsole& program = *started;
   EXPECT_EQ(program.screen().row(0), "啟動 VX-DOS Version 1.0");
   EXPECT_EQ(program.screen().foreground(0, 0), kLightCyan);
   EXPECT_EQ(program.screen().foreground(2, 0), -1);
-  program.waitFor([](const auto&) { return false; }, 1s);
-  program.type("你好嗎");
-  // Wine at times reads no key of a terminal it started on (seen under this test's process; a
-  // shell's script(1) gets them): the keys are then not Wine's to show.
-  if (!program.waitForRow(2, p + "你好嗎"))
-    GTEST_SKIP() << "wine passed no key of its terminal to the console";
   program.type("\r");
   ASSERT_TRUE(program.waitFor([&](const auto& screen) { return screen.row(4) == p; }))
       << program.screen().text();
