@@ -32,7 +32,7 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
 # The program needs no DLL but those every Windows has.
 imports="$(x86_64-w64-mingw32-objdump -p "$build/vx-dos.exe" | sed -n 's/^\s*DLL Name: //p')"
-if unexpected="$(grep -viE '^(kernel32|user32|advapi32|shell32|msvcrt|winmm|ole32)\.dll$' \
+if unexpected="$(grep -viE '^(kernel32|user32|advapi32|shell32|msvcrt|ntdll|winmm|ole32)\.dll$' \
   <<<"$imports")"; then
   echo "vx-dos.exe imports DLLs that not every Windows has: $unexpected" >&2
   exit 1
