@@ -99,6 +99,8 @@ class File {
 
  private:
   static constexpr Handle kNone = -1;
+  // The system's close of an open handle.
+  static void closeHandle(Handle handle);
   explicit File(Handle handle, std::string name = {}) : handle_(handle), name_(std::move(name)) {}
   Handle handle_ = kNone;
   std::string name_;

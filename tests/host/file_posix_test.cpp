@@ -7,18 +7,14 @@
 
 #include "host/file.h"
 #include "host/file_system.h"
+#include "support/open_rules.h"
 #include "support/temp_directory.h"
 
 namespace vx::host {
 namespace {
 
+using testing::readWrite;
 using testing::TempDirectory;
-
-OpenRules readWrite() {
-  OpenRules rules;
-  rules.access = OpenRules::Access::ReadWrite;
-  return rules;
-}
 
 unsigned modeOf(const std::string& path) {
   struct stat info {};

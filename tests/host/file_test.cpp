@@ -13,18 +13,14 @@
 #include "host/file_map.h"
 #include "host/file_system.h"
 #include "support/current_directory.h"
+#include "support/open_rules.h"
 #include "support/temp_directory.h"
 
 namespace vx::host {
 namespace {
 
+using testing::readWrite;
 using testing::TempDirectory;
-
-OpenRules readWrite() {
-  OpenRules rules;
-  rules.access = OpenRules::Access::ReadWrite;
-  return rules;
-}
 
 File opened(const std::string& path, const OpenRules& rules = {}) {
   Result<File> file = File::open(path, rules);

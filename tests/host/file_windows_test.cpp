@@ -14,18 +14,14 @@
 #include "host/file_system.h"
 #include "host/library.h"
 #include "support/access_rules_windows.h"
+#include "support/open_rules.h"
 #include "support/temp_directory.h"
 
 namespace vx::host {
 namespace {
 
+using testing::readWrite;
 using testing::TempDirectory;
-
-OpenRules readWrite() {
-  OpenRules rules;
-  rules.access = OpenRules::Access::ReadWrite;
-  return rules;
-}
 
 std::vector<std::string> namesIn(const TempDirectory& here) {
   Result<std::vector<std::string>> names = entriesOf(here.path());

@@ -9,28 +9,14 @@
 #include "host/name_listing.h"
 #include "platform/terminal/host_names.h"
 #include "support/big5_bytes.h"
+#include "support/listed_names.h"
 #include "support/temp_directory.h"
 
 namespace vx {
 namespace {
 
+using testing::Listed;
 using testing::TempDirectory;
-
-struct Listed {
-  std::string name;
-  bool directory;
-  bool runnable;
-  bool operator==(const Listed&) const = default;
-};
-
-std::vector<Listed> listedWithRunnable(const std::string& directory, std::string_view prefix) {
-  std::vector<Listed> names;
-  for (const host::ListedName& name : host::namesStartingWith(directory, prefix, false, true))
-    names.push_back({name.name, name.directory, name.runnable});
-  std::sort(names.begin(), names.end(),
-            [](const Listed& a, const Listed& b) { return a.name < b.name; });
-  return names;
-}
 
 class NameListingPosix : public ::testing::Test {
  protected:
@@ -47,7 +33,7 @@ class NameListingPosix : public ::testing::Test {
 };
 
 TEST_F(NameListingPosix, LinksAreWhatTheyNameAndRunnableFilesAreTold) {
-  EXPECT_EQ(listedWithRunnable(directory.path(), "t"),
+  EXPECT_EQ(testing::listedNames(directory.path(), "t", false, true),
             (std::vector<Listed>{{"tdangling", false, false},
                                  {"text", false, false},
                                  {"tlink", true, false},

@@ -9,29 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "support/listed_names.h"
 #include "support/temp_directory.h"
 
 namespace vx {
 namespace {
 
+using testing::Listed;
 using testing::TempDirectory;
 
-struct Listed {
-  std::string name;
-  bool directory;
-  bool operator==(const Listed&) const = default;
-  friend std::ostream& operator<<(std::ostream& out, const Listed& listed) {
-    return out << listed.name << (listed.directory ? " (directory)" : "");
-  }
-};
-
 std::vector<Listed> listed(const std::string& directory, std::string_view prefix, bool ignoreCase) {
-  std::vector<Listed> names;
-  for (const host::ListedName& name : host::namesStartingWith(directory, prefix, ignoreCase, false))
-    names.push_back({name.name, name.directory});
-  std::sort(names.begin(), names.end(),
-            [](const Listed& a, const Listed& b) { return a.name < b.name; });
-  return names;
+  return testing::listedNames(directory, prefix, ignoreCase, false);
 }
 
 // The system's own path of a UTF-8 name, so that a Chinese name is made as it is spelt on

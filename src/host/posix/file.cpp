@@ -87,23 +87,7 @@ Result<File> File::createUnnamed(const std::string& directory) {
   return made;
 }
 
-File::File(File&& other) noexcept : handle_(other.handle_), name_(std::move(other.name_)) {
-  other.handle_ = kNone;
-}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    if (isOpen()) ::close(descriptor(handle_));
-    handle_ = other.handle_;
-    name_ = std::move(other.name_);
-    other.handle_ = kNone;
-  }
-  return *this;
-}
-
-File::~File() {
-  if (isOpen()) ::close(descriptor(handle_));
-}
+void File::closeHandle(Handle handle) { ::close(descriptor(handle)); }
 
 Result<std::size_t> File::readAt(std::uint64_t from, char* into, std::size_t count) const {
   std::size_t done = 0;

@@ -145,23 +145,7 @@ Result<File> File::createUnnamed(const std::string& directory) {
   }
 }
 
-File::File(File&& other) noexcept : handle_(other.handle_), name_(std::move(other.name_)) {
-  other.handle_ = kNone;
-}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    if (isOpen()) ::CloseHandle(handleOf(handle_));
-    handle_ = other.handle_;
-    name_ = std::move(other.name_);
-    other.handle_ = kNone;
-  }
-  return *this;
-}
-
-File::~File() {
-  if (isOpen()) ::CloseHandle(handleOf(handle_));
-}
+void File::closeHandle(Handle handle) { ::CloseHandle(handleOf(handle)); }
 
 Result<std::size_t> File::readAt(std::uint64_t from, char* into, std::size_t count) const {
   PositionKept kept(handleOf(handle_));
