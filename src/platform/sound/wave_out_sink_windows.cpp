@@ -3,12 +3,10 @@
 #include <mmsystem.h>
 
 #include <array>
-#include <condition_variable>
-#include <mutex>
-#include <vector>
+#include <memory>
 
-#include "host/threads.h"
-#include "platform/sound/ending_wait.h"
+#include "host/ending_signal.h"
+#include "platform/sound/audio_output.h"
 #include "platform/sound/pcm_render.h"
 #include "platform/sound/system_sink.h"
 #include "platform/sound/wave_out_sink.h"
@@ -17,46 +15,9 @@ namespace vx {
 
 namespace {
 
-// How long opening the output may take before it counts as failed, and how long a stop waits
-// for it to close.
-constexpr auto kOpenLimit = std::chrono::seconds(2);
-constexpr auto kStopLimit = std::chrono::milliseconds(500);
-// A tune counts as stuck once the output has had this long to start and plays this much slower
-// than it should.
-constexpr auto kStartRoom = std::chrono::seconds(3);
-constexpr double kSlowPace = 1.5;
 // Buffers of 50 ms, four of them queued: the output never runs dry, and a stop is heard at once.
 constexpr std::size_t kBuffers = 4;
 constexpr std::size_t kBufferSamples = kSampleRate / 20;
-
-}  // namespace
-
-// One tune on the output. The worker thread owns the output; the player only waits on `changed`.
-struct WaveOutToneSink::Playback {
-  enum class Stage { Opening, Playing, Failed, Done };
-
-  explicit Playback(std::vector<Tone> queue) : renderer(std::move(queue)) {}
-
-  void moveTo(Stage next) {
-    std::lock_guard lock(mutex);
-    stage = next;
-    changed.notify_all();
-  }
-  bool stopping() {
-    std::lock_guard lock(mutex);
-    return stopAsked || host::endingSignalNoted();
-  }
-
-  ToneRenderer renderer;  // the worker's alone
-  std::mutex mutex;
-  std::condition_variable changed;
-  Stage stage = Stage::Opening;
-  bool stopAsked = false;
-};
-
-namespace {
-
-using Playback = WaveOutToneSink::Playback;
 
 // The buffers handed to the output, each refilled from the renderer once the output is done
 // with it.
@@ -94,7 +55,7 @@ class Buffers {
   std::array<bool, kBuffers> queued_{};
 };
 
-void openAndPlay(Playback& playback) {
+void openAndPlay(TunePlayback& playback) {
   HANDLE done = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
   WAVEFORMATEX format{};
   format.wFormatTag = WAVE_FORMAT_PCM;
@@ -107,10 +68,10 @@ void openAndPlay(Playback& playback) {
   if (!done || ::waveOutOpen(&out, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(done), 0,
                              CALLBACK_EVENT) != MMSYSERR_NOERROR) {
     if (done) ::CloseHandle(done);
-    playback.moveTo(Playback::Stage::Failed);
+    playback.moveTo(TunePlayback::Stage::Failed);
     return;
   }
-  playback.moveTo(Playback::Stage::Playing);
+  playback.moveTo(TunePlayback::Stage::Playing);
   {
     auto buffers = std::make_unique<Buffers>(out);
     std::size_t queued = 0;
@@ -132,8 +93,14 @@ void openAndPlay(Playback& playback) {
   }
   ::waveOutClose(out);
   ::CloseHandle(done);
-  playback.moveTo(Playback::Stage::Done);
+  playback.moveTo(TunePlayback::Stage::Done);
 }
+
+class WaveOutput : public AudioOutput {
+ public:
+  bool load() override { return true; }
+  void play(TunePlayback& playback) override { openAndPlay(playback); }
+};
 
 }  // namespace
 
@@ -141,58 +108,7 @@ std::unique_ptr<ToneSink> makeSystemToneSink(Clock& clock) {
   return std::make_unique<WaveOutToneSink>(clock);
 }
 
-WaveOutToneSink::WaveOutToneSink(Clock& clock) : clock_(clock), fallback_(clock) {}
-
-WaveOutToneSink::~WaveOutToneSink() { stop(); }
-
-void WaveOutToneSink::play(const std::vector<Tone>& queue, bool foreground) {
-  stop();
-  if (silent_) {
-    fallback_.play(queue, foreground);
-    return;
-  }
-  const auto start = clock_.now();
-  const auto length = std::chrono::duration_cast<Clock::Duration>(
-      std::chrono::duration<double>(queueSeconds(queue)));
-  auto playback = std::make_shared<Playback>(queue);
-  if (!host::startThreadWithoutSignals([playback] { openAndPlay(*playback); })) {
-    silent_ = true;
-    fallback_.play(queue, foreground);
-    return;
-  }
-  std::unique_lock lock(playback->mutex);
-  waitUnlessEnding(clock_, playback->changed, lock, start + kOpenLimit,
-                   [&] { return playback->stage != Playback::Stage::Opening; });
-  if (playback->stage != Playback::Stage::Playing && playback->stage != Playback::Stage::Done) {
-    // Failed, or still opening: an output that opens late closes again at once.
-    playback->stopAsked = true;
-    lock.unlock();
-    silent_ = true;
-    if (foreground) clock_.sleepUntil(start + length);
-    return;
-  }
-  current_ = playback;
-  if (!foreground) return;
-  const auto deadline =
-      clock_.now() + kStartRoom + std::chrono::duration_cast<Clock::Duration>(length * kSlowPace);
-  bool done = waitUnlessEnding(clock_, playback->changed, lock, deadline,
-                               [&] { return playback->stage == Playback::Stage::Done; });
-  if (!done && host::endingSignalNoted()) return;  // the run ends, and its stop closes the output
-  current_.reset();
-  if (!done) {
-    playback->stopAsked = true;
-    silent_ = true;
-  }
-}
-
-void WaveOutToneSink::stop() {
-  if (!current_) return;
-  std::shared_ptr<Playback> playback = std::move(current_);
-  std::unique_lock lock(playback->mutex);
-  playback->stopAsked = true;
-  if (!playback->changed.wait_for(lock, kStopLimit,
-                                  [&] { return playback->stage == Playback::Stage::Done; }))
-    silent_ = true;
-}
+WaveOutToneSink::WaveOutToneSink(Clock& clock)
+    : OutputToneSink(clock, std::make_shared<WaveOutput>()) {}
 
 }  // namespace vx
