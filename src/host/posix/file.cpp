@@ -8,9 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <thread>
 
-#include "host/ending_signal.h"
 #include "host/posix/failure.h"
 #include "host/posix/file_status.h"
 #include "host/signals.h"
@@ -171,24 +169,6 @@ Result<bool> File::tryLock(LockKind kind) {
     if (errno == EWOULDBLOCK) return false;
     if (errno != EINTR) return lastProblem();
   }
-}
-
-Outcome File::lock(LockKind kind) {
-  // A handler cannot end a wait that has not begun yet, so the lock is asked for without waiting,
-  // and between the tries the run sleeps no longer than it may take to notice the signal.
-  for (;;) {
-    if (endingSignalNoted()) return Problem{Failure::Ended, "the run is asked to end"};
-    Result<bool> got = tryLock(kind);
-    if (!got) return got.problem();
-    if (*got) break;
-    std::this_thread::sleep_for(kEndingSignalPoll);
-  }
-  // Nothing is read or written for a run that was told to end while it waited.
-  if (endingSignalNoted()) {
-    unlock();
-    return Problem{Failure::Ended, "the run is asked to end"};
-  }
-  return std::nullopt;
 }
 
 void File::unlock() { ::flock(descriptor(handle_), LOCK_UN); }

@@ -4,9 +4,7 @@
 #include <windows.h>
 
 #include <random>
-#include <thread>
 
-#include "host/ending_signal.h"
 #include "host/windows/failure.h"
 #include "host/windows/file_status.h"
 #include "host/windows/path.h"
@@ -242,24 +240,6 @@ Result<bool> File::tryLock(LockKind kind) {
   DWORD error = ::GetLastError();
   if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return false;
   return windows::problemOf(error);
-}
-
-Outcome File::lock(LockKind kind) {
-  // The break is noted by a handler on another thread, which cannot end a wait in the system:
-  // the lock is asked for without waiting, and between the tries the run sleeps no longer than
-  // it may take to notice the break.
-  for (;;) {
-    if (endingSignalNoted()) return Problem{Failure::Ended, "the run is asked to end"};
-    Result<bool> got = tryLock(kind);
-    if (!got) return got.problem();
-    if (*got) break;
-    std::this_thread::sleep_for(kEndingSignalPoll);
-  }
-  if (endingSignalNoted()) {
-    unlock();
-    return Problem{Failure::Ended, "the run is asked to end"};
-  }
-  return std::nullopt;
 }
 
 void File::unlock() {
