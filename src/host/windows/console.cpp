@@ -12,6 +12,7 @@
 #include "host/signal_numbers.h"
 #include "host/signals.h"
 #include "host/terminal_device.h"
+#include "host/windows/wide_text.h"
 
 namespace vx::host::windows {
 
@@ -98,24 +99,6 @@ WORD colours = consoleColours;
 bool wrapPending = false;
 // The cells of a character of two columns on this console; 0 until the first is drawn.
 int wideCells = 0;
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // xterm's modifier parameter: 1 plus Shift 1, Alt 2, Ctrl 4.
 int modifierOf(DWORD state) {
@@ -221,10 +204,11 @@ void appendKeyBytes(const KEY_EVENT_RECORD& event, std::string& out) {
     return;
   } else if (unit >= 0xDC00 && unit < 0xE000) {
     if (!highSurrogate) return;
-    appendUtf8(bytes, 0x10000 + ((highSurrogate - 0xD800) << 10) + (unit - 0xDC00));
+    const wchar_t pair[] = {highSurrogate, unit};
+    bytes = utf8Of(std::wstring_view(pair, 2));
     highSurrogate = 0;
   } else if (unit) {
-    appendUtf8(bytes, unit);
+    bytes = utf8Of(std::wstring_view(&unit, 1));
     if (unit == 3) ctrlCReadAt = std::chrono::steady_clock::now().time_since_epoch().count();
   } else {
     return;  // a modifier alone, a key the program has no use for
