@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "host/name_listing.h"
+#include "host/windows/wide_text.h"
 
 namespace vx::host {
 
@@ -12,31 +13,6 @@ struct OpenSearch {
     if (handle != INVALID_HANDLE_VALUE) ::FindClose(handle);
   }
 };
-
-// False when `utf8` is not UTF-8: no name is spelt that way.
-bool toWide(std::string_view utf8, std::wstring& wide) {
-  wide.clear();
-  if (utf8.empty()) return true;
-  int size = static_cast<int>(utf8.size());
-  int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
-  if (length == 0) return false;
-  wide.resize(static_cast<std::size_t>(length));
-  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), length);
-  return true;
-}
-
-// False for a name that UTF-8 cannot spell (a lone surrogate): no path of the program's would
-// name that file again.
-bool toUtf8(const wchar_t* wide, std::string& utf8) {
-  int length =
-      ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (length == 0) return false;
-  utf8.resize(static_cast<std::size_t>(length));
-  ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, -1, utf8.data(), length, nullptr,
-                        nullptr);
-  utf8.pop_back();  // the terminating zero
-  return true;
-}
 
 }  // namespace
 
@@ -52,19 +28,20 @@ std::vector<ListedName> namesStartingWith(const std::string& directory, std::str
   if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/' && pattern.back() != ':')
     pattern += '\\';
   pattern.append(prefix).append("*");
-  std::wstring widePattern;
-  if (!toWide(pattern, widePattern)) return names;
+  // A prefix that is not UTF-8 spells no name.
+  std::optional<std::wstring> widePattern = windows::exactWideOf(pattern);
+  if (!widePattern) return names;
   WIN32_FIND_DATAW found;
-  OpenSearch search{::FindFirstFileExW(widePattern.c_str(), FindExInfoBasic, &found,
+  OpenSearch search{::FindFirstFileExW(widePattern->c_str(), FindExInfoBasic, &found,
                                        FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH)};
   if (search.handle == INVALID_HANDLE_VALUE) return names;
-  std::string name;
   do {
-    if (!toUtf8(found.cFileName, name) || name == "." || name == ".." ||
-        !nameBeginsWith(name, prefix, ignoreCase))
+    // A name UTF-8 cannot spell (a lone surrogate) is one no path of the program's names again.
+    std::optional<std::string> name = windows::exactUtf8Of(found.cFileName);
+    if (!name || *name == "." || *name == ".." || !nameBeginsWith(*name, prefix, ignoreCase))
       continue;
     bool isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    names.push_back({name, isDirectory, askRunnable && !isDirectory});
+    names.push_back({*name, isDirectory, askRunnable && !isDirectory});
   } while (::FindNextFileW(search.handle, &found));
   return names;
 }
