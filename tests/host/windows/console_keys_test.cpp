@@ -52,6 +52,8 @@ TEST(ConsoleKeysTest, KeyEventsBecomeTheBytesATerminalSends) {
       {"Insert", {keyDown(VK_INSERT, 0)}, "\x1b[2~"},
       {"F1", {keyDown(VK_F1, 0)}, "\x1bOP"},
       {"F5", {keyDown(VK_F5, 0)}, "\x1b[15~"},
+      {"Shift+F1", {keyDown(VK_F1, 0, SHIFT_PRESSED)}, "\x1b[1;2P"},
+      {"Ctrl+Delete", {keyDown(VK_DELETE, 0, LEFT_CTRL_PRESSED)}, "\x1b[3;5~"},
       {"Alt+x", {keyDown('X', L'x', LEFT_ALT_PRESSED)}, "\x1bx"},
       {"AltGr's own character", {keyDown('Q', L'@', RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED)}, "@"},
       {"Shift alone", {keyDown(VK_SHIFT, 0, SHIFT_PRESSED)}, ""},
