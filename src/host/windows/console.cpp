@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -109,73 +110,41 @@ int modifierOf(DWORD state) {
   return 1 + held;
 }
 
+// How xterm spells a key without a character: a cursor key as CSI and a letter, F1 to F4 as SS3
+// and a letter (CSI 1 when a modifier is held), the rest as CSI, a number and '~'.
+enum class Spelling { Cursor, Function, Numbered };
+
+struct KeyRow {
+  WORD key;
+  Spelling spelling;
+  int code;  // the final letter, or the number
+};
+
+constexpr KeyRow kKeyRows[] = {
+    {VK_UP, Spelling::Cursor, 'A'},     {VK_DOWN, Spelling::Cursor, 'B'},
+    {VK_RIGHT, Spelling::Cursor, 'C'},  {VK_LEFT, Spelling::Cursor, 'D'},
+    {VK_HOME, Spelling::Cursor, 'H'},   {VK_END, Spelling::Cursor, 'F'},
+    {VK_INSERT, Spelling::Numbered, 2}, {VK_DELETE, Spelling::Numbered, 3},
+    {VK_PRIOR, Spelling::Numbered, 5},  {VK_NEXT, Spelling::Numbered, 6},
+    {VK_F1, Spelling::Function, 'P'},   {VK_F2, Spelling::Function, 'Q'},
+    {VK_F3, Spelling::Function, 'R'},   {VK_F4, Spelling::Function, 'S'},
+    {VK_F5, Spelling::Numbered, 15},    {VK_F6, Spelling::Numbered, 17},
+    {VK_F7, Spelling::Numbered, 18},    {VK_F8, Spelling::Numbered, 19},
+    {VK_F9, Spelling::Numbered, 20},    {VK_F10, Spelling::Numbered, 21},
+};
+
 // A key without a character, as xterm sends it with the cursor keys in normal mode.
 std::string sequenceOf(WORD key, int modifier) {
+  const KeyRow* row = std::find_if(std::begin(kKeyRows), std::end(kKeyRows),
+                                   [&](const KeyRow& candidate) { return candidate.key == key; });
+  if (row == std::end(kKeyRows)) return {};
   std::string held;
   if (modifier != 1) held.append(";").append(std::to_string(modifier));
-  auto letter = [&](char final) {
-    std::string code = modifier == 1 ? "\x1b[" : "\x1b[1";
-    code += held;
-    code += final;
-    return code;
-  };
-  auto function = [&](char final) {
-    std::string code = modifier == 1 ? "\x1bO" : "\x1b[1";
-    code += held;
-    code += final;
-    return code;
-  };
-  auto numbered = [&](int number) {
-    std::string code = "\x1b[";
-    code += std::to_string(number);
-    code += held;
-    code += '~';
-    return code;
-  };
-  switch (key) {
-    case VK_UP:
-      return letter('A');
-    case VK_DOWN:
-      return letter('B');
-    case VK_RIGHT:
-      return letter('C');
-    case VK_LEFT:
-      return letter('D');
-    case VK_HOME:
-      return letter('H');
-    case VK_END:
-      return letter('F');
-    case VK_INSERT:
-      return numbered(2);
-    case VK_DELETE:
-      return numbered(3);
-    case VK_PRIOR:
-      return numbered(5);
-    case VK_NEXT:
-      return numbered(6);
-    case VK_F1:
-      return function('P');
-    case VK_F2:
-      return function('Q');
-    case VK_F3:
-      return function('R');
-    case VK_F4:
-      return function('S');
-    case VK_F5:
-      return numbered(15);
-    case VK_F6:
-      return numbered(17);
-    case VK_F7:
-      return numbered(18);
-    case VK_F8:
-      return numbered(19);
-    case VK_F9:
-      return numbered(20);
-    case VK_F10:
-      return numbered(21);
-    default:
-      return {};
-  }
+  if (row->spelling == Spelling::Numbered) return "\x1b[" + std::to_string(row->code) + held + '~';
+  std::string lead = modifier != 1                       ? "\x1b[1"
+                     : row->spelling == Spelling::Cursor ? "\x1b["
+                                                         : "\x1bO";
+  return lead + held + static_cast<char>(row->code);
 }
 
 // AltGr is Ctrl and the right Alt together, and types a character of its own.
