@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #include "dictionary/index_cache.h"
 #include "dictionary/index_file_bytes.h"
@@ -201,10 +202,13 @@ TEST_F(IndexFileTest, ATableRewrittenInPlaceWithItsTimesKeptIsRead) {
 // Another program rewrites the table in place, one key changed and its size kept, after the
 // first build cut the table into records and before it hashed their bytes: the index of what
 // the cut read is not left for later starts, which would find the hash matching the new bytes.
+// Where the table's times had settled before the start, its stamp alone shows the write.
 TEST_F(IndexFileTest, ATableWrittenWhileItsIndexIsBuiltLeavesNoIndexToBelieve) {
-  for (bool timesKept : {false, true}) {
-    SCOPED_TRACE(timesKept);
+  for (auto [settled, timesKept] :
+       {std::pair{false, false}, {false, true}, {true, false}, {true, true}}) {
+    SCOPED_TRACE(::testing::Message() << "settled " << settled << ", times kept " << timesKept);
     here.directory.write("vx.dat", texts.table(5000));
+    if (settled) letTheTablesTimesSettle();
     std::string changed = table().str();
     changed[changed.find_first_of("abx")] = 'q';
     session.afterIndexCut = [&] {
