@@ -9,7 +9,6 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <random>
 #include <thread>
 #include <tuple>
@@ -227,11 +226,7 @@ TEST_F(IndexFileTest, ATableWrittenWhileItsIndexIsBuiltLeavesNoIndexToBelieve) {
       start();
       expectTheReference();
       testing::ReferenceTable reference = testing::readReferenceTable(tablePath());
-      std::map<Big5Text, std::uint32_t> latest;
-      for (std::size_t entry = 1; entry + 1 < reference.keys.size(); ++entry)
-        if (!reference.keys[entry].empty())
-          latest[reference.keys[entry]] = static_cast<std::uint32_t>(entry);
-      for (const auto& [key, entry] : latest)
+      for (const auto& [key, entry] : testing::latestEntryOfEachKey(reference))
         ASSERT_EQ(matchLine(state.dictionary.get(), key, lengthOf(key)).entries.front(), entry)
             << testing::readable(key);
     }
