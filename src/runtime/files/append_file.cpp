@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "host/signal_numbers.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_format.h"
 #include "runtime/files/file_lock.h"
