@@ -156,14 +156,16 @@ std::shared_ptr<WordStore> storeOfIndexFile(const std::string& directory, const 
 
 // The hash of the first `settled` bytes of `data`, when all of it hashes to `before`, as it
 // did before the records were cut from it: else another program wrote the table meanwhile, and
-// the records may come from bytes the hash never saw.
+// the records may come from bytes the hash never saw. Without `before` the first bytes alone are
+// hashed.
 std::optional<std::uint64_t> steadyHashOf(std::string_view data, std::size_t settled,
-                                          std::uint64_t before) {
+                                          std::optional<std::uint64_t> before) {
   ContentHash hash;
   hash.update(data.substr(0, settled));
   std::uint64_t covered = hash.digest();
+  if (!before) return covered;
   hash.update(data.substr(settled));
-  if (hash.digest() != before) return std::nullopt;
+  if (hash.digest() != *before) return std::nullopt;
   return covered;
 }
 
@@ -173,11 +175,17 @@ std::shared_ptr<WordStore> storeIndexedAnew(Session& session, const host::File& 
                                             std::shared_ptr<const TableBytes> bytes,
                                             const TableState& table, bool& steady) {
   std::string_view data = bytes->bytes().substr(0, readableEnd(bytes->bytes()));
-  ContentHash before;
-  before.update(data);
+  // Where the file's times tell every change, its stamp shows a write made during the cut; else
+  // only the bytes hashed again after the cut can.
+  std::optional<std::uint64_t> before;
+  if (!table.timesTell) {
+    ContentHash whole;
+    whole.update(data);
+    before = whole.digest();
+  }
   CutRecords cut = cutRecords(data, cutPiecesFor(data.size()));
   if (session.afterIndexCut) session.afterIndexCut();
-  std::optional<std::uint64_t> covered = steadyHashOf(data, cut.read.settledBytes, before.digest());
+  std::optional<std::uint64_t> covered = steadyHashOf(data, cut.read.settledBytes, before);
   steady = covered && stampOf(file) == table.stamp;
   IndexedTable indexed{tablePathOf(file), table.stamp, table.timesTell, cut.read.settledBytes,
                        covered.value_or(0)};

@@ -9,10 +9,10 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <random>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #include "dictionary/index_cache.h"
 #include "dictionary/index_file_bytes.h"
@@ -201,10 +201,13 @@ TEST_F(IndexFileTest, ATableRewrittenInPlaceWithItsTimesKeptIsRead) {
 // Another program rewrites the table in place, one key changed and its size kept, after the
 // first build cut the table into records and before it hashed their bytes: the index of what
 // the cut read is not left for later starts, which would find the hash matching the new bytes.
+// Where the table's times had settled before the start, its stamp alone shows the write.
 TEST_F(IndexFileTest, ATableWrittenWhileItsIndexIsBuiltLeavesNoIndexToBelieve) {
-  for (bool timesKept : {false, true}) {
-    SCOPED_TRACE(timesKept);
+  for (auto [settled, timesKept] :
+       {std::pair{false, false}, {false, true}, {true, false}, {true, true}}) {
+    SCOPED_TRACE(::testing::Message() << "settled " << settled << ", times kept " << timesKept);
     here.directory.write("vx.dat", texts.table(5000));
+    if (settled) letTheTablesTimesSettle();
     std::string changed = table().str();
     changed[changed.find_first_of("abx")] = 'q';
     session.afterIndexCut = [&] {
@@ -223,11 +226,7 @@ TEST_F(IndexFileTest, ATableWrittenWhileItsIndexIsBuiltLeavesNoIndexToBelieve) {
       start();
       expectTheReference();
       testing::ReferenceTable reference = testing::readReferenceTable(tablePath());
-      std::map<Big5Text, std::uint32_t> latest;
-      for (std::size_t entry = 1; entry + 1 < reference.keys.size(); ++entry)
-        if (!reference.keys[entry].empty())
-          latest[reference.keys[entry]] = static_cast<std::uint32_t>(entry);
-      for (const auto& [key, entry] : latest)
+      for (const auto& [key, entry] : testing::latestEntryOfEachKey(reference))
         ASSERT_EQ(matchLine(state.dictionary.get(), key, lengthOf(key)).entries.front(), entry)
             << testing::readable(key);
     }

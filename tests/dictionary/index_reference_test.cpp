@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <map>
 
 #include "dictionary/index_file_bytes.h"
 #include "dictionary/plain_scan.h"
@@ -38,11 +37,7 @@ class IndexReferenceTest : public testing::WordTableFixture,
     }
     EXPECT_TRUE(session.files.atEnd(1));
     // Each key alone finds its latest record: a trie of other bytes than the table's would not.
-    std::map<Big5Text, std::uint32_t> latest;
-    for (std::size_t entry = 1; entry + 1 < reference.keys.size(); ++entry)
-      if (!reference.keys[entry].empty())
-        latest[reference.keys[entry]] = static_cast<std::uint32_t>(entry);
-    for (const auto& [key, entry] : latest)
+    for (const auto& [key, entry] : testing::latestEntryOfEachKey(reference))
       ASSERT_EQ(matchLine(state.dictionary.get(), key, lengthOf(key)).entries.front(), entry)
           << testing::readable(key);
     for (int i = 0; i < lines; ++i) {

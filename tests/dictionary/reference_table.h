@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -38,6 +40,14 @@ inline ReferenceTable readReferenceTable(const std::string& path) {
   table.keys.emplace_back();
   table.values.emplace_back();
   return table;
+}
+
+// The latest entry of each non-empty key of the table: the one a lookup of the key alone finds.
+inline std::map<Big5Text, std::uint32_t> latestEntryOfEachKey(const ReferenceTable& table) {
+  std::map<Big5Text, std::uint32_t> latest;
+  for (std::size_t entry = 1; entry + 1 < table.keys.size(); ++entry)
+    if (!table.keys[entry].empty()) latest[table.keys[entry]] = static_cast<std::uint32_t>(entry);
+  return latest;
 }
 
 // Texts made of pieces that meet each other's edges: keys that are prefixes of one another, Big5

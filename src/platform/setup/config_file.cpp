@@ -100,17 +100,17 @@ ConfigOptions readConfigFile(const std::string& path) {
     notify("vx-dos: not using the config: " + text.problem().reason);
     return config;
   }
-  bool read = text.ok();
+  if (!text)
+    throw StartupFailure{StartupFailure::Kind::CommandLine,
+                         "vx-dos: cannot read " + path + ": " + text.problem().reason + "\n"};
   std::string problem;
-  if (!read) problem = "cannot read " + path + ": " + text.problem().reason;
-  auto options =
-      read ? applyConfigText(*text, HostOptions{}, problem, &config.lines) : std::nullopt;
-  if (options) {
-    config.options = *options;
-    return config;
-  }
-  if (read) problem = path + ":" + problem;
-  throw StartupFailure{StartupFailure::Kind::CommandLine, "vx-dos: " + problem + "\n"};
+  std::optional<HostOptions> options =
+      applyConfigText(*text, HostOptions{}, problem, &config.lines);
+  if (!options)
+    throw StartupFailure{StartupFailure::Kind::CommandLine,
+                         "vx-dos: " + path + ":" + problem + "\n"};
+  config.options = *options;
+  return config;
 }
 
 }  // namespace vx

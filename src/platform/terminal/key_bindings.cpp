@@ -100,12 +100,11 @@ const Binding* bindingOf(KeyCode key) {
 
 }  // namespace
 
-Edit editOf(const Key& key, TabKey tab) {
+Edit editOf(const Key& key) {
   const Binding* row = bindingOf(key.code);
   if (!row && onlyCtrlCounts(key.code))
     row = bindingOf(holds(key.code, Modifier::Ctrl) ? baseOf(key.code) | Modifier::Ctrl
                                                     : baseOf(key.code));
-  if (row && row->action == A::Tab && tab == TabKey::Completes) return {A::Complete, {}};
   if (row) return {row->action, row->action == A::Character ? key.character : Big5Text{}};
   if (!key.character.empty() && !holdsAnyModifier(key.code)) return {A::Character, key.character};
   return {A::Beep, {}};

@@ -23,8 +23,7 @@ enum class KeyAction {
   EarlierLine,  // Up: the line accepted before the one shown
   LaterLine,    // Down
   ToggleInsert,
-  Tab,       // blanks up to the next multiple of 8 bytes
-  Complete,  // the word before the cursor completed as a name
+  Tab,  // the word before the cursor completed as a name when asked for; else blanks
   Break,
   Ignore,  // leaves the line as it is, silently
   Beep,    // a key without a character or action, or a character left when the codes ran out
@@ -39,11 +38,8 @@ struct Edit {
   bool operator==(const Edit&) const = default;
 };
 
-// What Tab does: blanks, as it always has, or completing names when the user asks for it.
-enum class TabKey { Blanks, Completes };
-
 // The editor's keys: each key with its modifiers has its action in one binding table; a key
 // that types a character and is not bound enters it; any other key beeps.
-Edit editOf(const Key& key, TabKey tab = TabKey::Blanks);
+Edit editOf(const Key& key);
 
 }  // namespace vx

@@ -83,8 +83,9 @@ Outcome LineEditor::typeTab(const Big5Text&) {
   return Outcome::Edited;
 }
 
-// A completion that would make the line too long changes nothing. Several names: completed as far
-// as they agree; a Tab that finds nothing more to add beeps, and the one after it lists them.
+// Without a completer, Tab types blanks. A completion that would make the line too long changes
+// nothing. Several names: completed as far as they agree; a Tab that finds nothing more to add
+// beeps, and the one after it lists them.
 Outcome LineEditor::complete(const Big5Text&) {
   if (!completer_) return typeTab({});
   bool listing = afterSeveral_;
@@ -206,8 +207,7 @@ const LineEditor::ActionRule& LineEditor::ruleOf(KeyAction action) {
       {A::EarlierLine, &E::earlierLine, true, false},
       {A::LaterLine, &E::laterLine, true, false},
       {A::ToggleInsert, &E::toggleInsert, false, true},
-      {A::Tab, &E::typeTab, true, true},
-      {A::Complete, &E::complete, true, true},
+      {A::Tab, &E::complete, true, true},
       {A::Break, &E::breakRun, true, true},
       {A::Ignore, &E::ignore, true, true},
       {A::Beep, &E::beep, false, true},
@@ -226,7 +226,7 @@ const LineEditor::ActionRule& LineEditor::ruleOf(KeyAction action) {
 // A key that beeps or is refused leaves insert mode as it was.
 Outcome LineEditor::apply(const Edit& edit) {
   const ActionRule& rule = ruleOf(edit.action);
-  if (edit.action != KeyAction::Complete) afterSeveral_ = false;
+  if (edit.action != KeyAction::Tab) afterSeveral_ = false;
   if (atEndOnly_ && !rule.actsAtEnd.value) return Outcome::Beep;
   Outcome outcome = (this->*rule.perform.value)(edit.character);
   if (outcome == Outcome::Beep || outcome == Outcome::Full) return outcome;

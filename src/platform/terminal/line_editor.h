@@ -33,9 +33,7 @@ class LineEditor {
         completer_(completer) {}
 
   // A key as pressed, through the editor's bindings.
-  Outcome apply(const Key& key) {
-    return apply(editOf(key, completer_ ? TabKey::Completes : TabKey::Blanks));
-  }
+  Outcome apply(const Key& key) { return apply(editOf(key)); }
   Outcome apply(const Edit& edit);
   const Big5Text& text() const { return text_; }
   std::size_t cursor() const { return cursor_; }

@@ -4,6 +4,8 @@
 #include <numeric>
 #include <string_view>
 
+#include "host/name_listing.h"
+
 namespace vx {
 
 namespace {
@@ -32,13 +34,6 @@ bool isSeparator(char byte, ShellSyntax syntax) {
 }
 
 char separatorOf(ShellSyntax syntax) { return syntax == ShellSyntax::Cmd ? '\\' : '/'; }
-
-bool beginsWith(const Big5Text& name, const Big5Text& start, bool ignoreCase) {
-  if (name.size() < start.size()) return false;
-  for (std::size_t i = 0; i < start.size(); ++i)
-    if (ignoreCase ? folded(name[i]) != folded(start[i]) : name[i] != start[i]) return false;
-  return true;
-}
 
 // Reads the line as the shell does, one character at a time (a trail byte that looks like a quote
 // or a backslash belongs to its character).
@@ -231,11 +226,13 @@ Completion NameCompleter::complete(const Big5Text& line, std::size_t cursor) {
     // Hidden names only when the word asks for them.
     bool hidden = syntax_ == ShellSyntax::Posix && !name.text.empty() && name.text[0] == '.' &&
                   (prefix.empty() || prefix[0] != '.');
-    if (!hidden && beginsWith(name.text, prefix, ignoreCase)) names.push_back(std::move(name));
+    if (!hidden && host::nameBeginsWith(name.text.bytes(), prefix.bytes(), ignoreCase))
+      names.push_back(std::move(name));
   }
   if (word.isCommand && cut == 0)
     for (Big5Text& command : source_.commands(prefix))
-      if (beginsWith(command, prefix, ignoreCase)) names.push_back({std::move(command), false});
+      if (host::nameBeginsWith(command.bytes(), prefix.bytes(), ignoreCase))
+        names.push_back({std::move(command), false});
   std::sort(names.begin(), names.end(),
             [](const Name& a, const Name& b) { return a.text < b.text; });
   names.erase(std::unique(names.begin(), names.end(),

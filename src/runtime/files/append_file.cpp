@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/signal_numbers.h"
+#include "runtime/files/file_access.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_format.h"
 #include "runtime/files/file_lock.h"
@@ -44,17 +44,16 @@ bool endsAField(std::string_view before, bool atFileStart) {
 
 // Whether the first `bytes` of the file hold a Ctrl+Z: the reader stops there, so nothing after
 // it is ever read.
-host::Result<bool> holdsEndMark(const host::File& file, std::uint64_t bytes) {
+bool holdsEndMark(const host::File& file, std::uint64_t bytes) {
   constexpr std::size_t kChunk = std::size_t{64} << 10;
   std::string chunk(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, bytes)), '\0');
   for (std::uint64_t at = 0; at < bytes;) {
     std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, bytes - at));
-    host::Result<std::size_t> got = file.readAt(at, chunk.data(), wanted);
-    if (!got) return got.problem();
-    if (*got == 0) break;
-    if (std::string_view(chunk.data(), *got).find(kEndOfFileMark) != std::string_view::npos)
+    std::size_t got = readAt(file, at, chunk.data(), wanted);
+    if (got == 0) break;
+    if (std::string_view(chunk.data(), got).find(kEndOfFileMark) != std::string_view::npos)
       return true;
-    at += *got;
+    at += got;
   }
   return false;
 }
@@ -68,10 +67,7 @@ std::unique_ptr<AppendFile> AppendFile::open(host::File file) {
   std::uint64_t size = status ? status->stamp.size : 0;
   // Bytes before the scanned end too, to know whether the data before the start ends a line.
   std::uint64_t from = size > kEndScan + kLineEndScan ? size - kEndScan - kLineEndScan : 0;
-  std::string window(static_cast<std::size_t>(size - from), '\0');
-  host::Result<std::size_t> got = file.readAt(from, window.data(), window.size());
-  if (!got) raiseError(transferErrorOf(got.problem().failure));
-  window.resize(*got);
+  std::string window = readBytes(file, from, static_cast<std::size_t>(size - from));
   std::size_t scanFrom = std::min(
       static_cast<std::size_t>(size > kEndScan ? size - kEndScan - from : 0), window.size());
   std::size_t stop = window.find(kEndOfFileMark, scanFrom);
@@ -83,23 +79,20 @@ std::unique_ptr<AppendFile> AppendFile::open(host::File file) {
     if (stop == 0 && from > 0) {
       std::uint64_t first = startOfMarks(file, from);
       std::uint64_t earlier = first > kLineEndScan ? first - kLineEndScan : 0;
-      std::string before(static_cast<std::size_t>(from - earlier), '\0');
-      got = file.readAt(earlier, before.data(), before.size());
-      if (!got) raiseError(transferErrorOf(got.problem().failure));
-      if (*got == before.size()) {
+      std::string before = readBytes(file, earlier, static_cast<std::size_t>(from - earlier));
+      if (before.size() == from - earlier) {
         window = before + window;
         stop = static_cast<std::size_t>(first - earlier);
         from = earlier;
       }
     }
   }
-  host::Result<bool> hiddenBefore = holdsEndMark(file, from);
-  if (!hiddenBefore) raiseError(transferErrorOf(hiddenBefore.problem().failure));
+  bool hiddenBefore = holdsEndMark(file, from);
   std::uint64_t start = from + stop;
   bool startsLine = endsAField(std::string_view(window).substr(0, stop), from == 0);
   auto append = std::unique_ptr<AppendFile>(
       new AppendFile(std::move(file), start, window.substr(stop), startsLine));
-  append->hidden_ = *hiddenBefore || window.find(kEndOfFileMark) < stop;
+  append->hidden_ = hiddenBefore || window.find(kEndOfFileMark) < stop;
   append->afterLineFeed_ = stop > 0 && window[stop - 1] == '\n';
   return append;
 }
